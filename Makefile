@@ -1,0 +1,43 @@
+# make            the two libraries and the stel command, optimised, in build/
+# make test       builds and runs all tests
+# make sanitize   the same tests under AddressSanitizer and UBSan
+# make lint       checks formatting and runs clang-tidy
+# make format     formats the sources
+
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h')
+JOBS := $(shell nproc)
+CONFIGURE := cmake -S . -G Ninja --log-level=WARNING
+CTEST := ctest --output-on-failure --no-tests=error -j$(JOBS) --test-dir
+
+.PHONY: all test sanitize lint format clean
+.NOTPARALLEL:
+
+all:
+	@scripts/install-packages build
+	@$(CONFIGURE) -B build
+	@cmake --build build --target product
+
+test:
+	@scripts/install-packages build test
+	@$(CONFIGURE) -B build -DSTEL_TESTS=ON
+	@cmake --build build
+	@$(CTEST) build
+
+sanitize:
+	@scripts/install-packages build test
+	@$(CONFIGURE) -B build/sanitize -DSTEL_TESTS=ON -DSTEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	@cmake --build build/sanitize
+	@$(CTEST) build/sanitize
+
+lint:
+	@scripts/install-packages build test lint
+	@$(CONFIGURE) -B build/lint -DSTEL_TESTS=ON -DCMAKE_BUILD_TYPE=Debug
+	@clang-format --dry-run --Werror $(SOURCES)
+	@printf '%s\n' $(filter %.cpp,$(SOURCES)) | xargs -P$(JOBS) -n1 clang-tidy --quiet -p build/lint
+
+format:
+	@scripts/install-packages lint
+	@clang-format -i $(SOURCES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/root_folder.h"
+#include "programa/common/fields.h"
+#include "programa/services/file_handler.h"
+
+namespace stel {
+
+// The file handler. Line files are real files under the root; they are written with LF and read
+// with LF or CRLF. An indexed file is only ever a temporary list, so it lives in memory: no other
+// process can see it, and a killed one leaves nothing behind.
+class LocalFiles final : public FileHandler {
+ public:
+  class File;
+
+  struct KeyList {
+    using Key = Text<8>;
+    std::vector<Key> keys;
+    bool sorted = true;
+  };
+
+  explicit LocalFiles(const RootFolder& root);
+  ~LocalFiles() override;
+
+  FileStatus Open(std::string_view path, FileOrganisation organisation, FileMode mode,
+                  FileHandle& handle) override;
+  FileStatus ReadNext(FileHandle handle, Bytes record) override;
+  FileStatus ReadByKey(FileHandle handle, std::string_view record) override;
+  FileStatus Write(FileHandle handle, std::string_view record) override;
+  FileStatus Close(FileHandle handle) override;
+
+  // Whether there was such a list.
+  bool RemoveList(std::string_view path);
+
+  // No file is open and no list is left.
+  bool idle() const { return open_.empty() && lists_.empty(); }
+
+ private:
+  FileStatus OpenLines(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file) const;
+  FileStatus OpenList(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file);
+  File& FileOf(FileHandle handle);
+
+  const RootFolder& root_;
+  std::map<FileHandle, std::unique_ptr<File>> open_;
+  std::map<std::string, std::shared_ptr<KeyList>> lists_;
+  FileHandle next_handle_ = 1;
+};
+
+}  // namespace stel

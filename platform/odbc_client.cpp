@@ -1,0 +1,185 @@
+#include "platform/odbc_client.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace stel {
+namespace {
+
+SqlResult Failure(std::string_view text) { return {-1, Text<70>(WithoutControls(text))}; }
+
+SqlResult NotConnected() { return Failure("There is no SQL connection"); }
+
+SQLCHAR* OdbcText(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
+
+class Handle {
+ public:
+  explicit Handle(SQLSMALLINT type) : type_(type) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { Free(); }
+
+  SQLHANDLE get() const { return handle_; }
+
+  SQLRETURN Allocate(SQLHANDLE parent) {
+    Free();
+    return SQLAllocHandle(type_, parent, &handle_);
+  }
+
+  void Free() {
+    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
+    handle_ = SQL_NULL_HANDLE;
+  }
+
+  // The result of a call that was made on this handle.
+  SqlResult Check(SQLRETURN code) const {
+    if (SQL_SUCCEEDED(code)) return {};
+    std::string state(SQL_SQLSTATE_SIZE + 1, '\0');
+    std::string message(SQL_MAX_MESSAGE_LENGTH, '\0');
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(type_, handle_, 1, OdbcText(state), &native, OdbcText(message),
+                                     SQL_MAX_MESSAGE_LENGTH, &length))) {
+      return Failure("The SQL driver failed and gave no reason");
+    }
+    // The names of the layers, in brackets, would use up the little room there is for the reason.
+    std::string_view reason = message.c_str();
+    while (reason.starts_with('[') && reason.find(']') != std::string_view::npos) {
+      reason.remove_prefix(reason.find(']') + 1);
+    }
+    return Failure(Trim(reason).empty() ? message.c_str() : Trim(reason));
+  }
+
+ private:
+  SQLSMALLINT type_;
+  SQLHANDLE handle_ = SQL_NULL_HANDLE;
+};
+
+// Where a bound value stays while its statement runs.
+struct Parameter {
+  std::vector<SQLWCHAR> characters;
+  SQLBIGINT number = 0;
+  SQLLEN length = 0;
+};
+
+}  // namespace
+
+class OdbcClient::Connection {
+ public:
+  ~Connection() { static_cast<void>(Close()); }  // Nobody is left to be told of a failure.
+
+  SqlResult Open(std::string data_source, std::string user) {
+    if (!SQL_SUCCEEDED(environment_.Allocate(SQL_NULL_HANDLE)) ||
+        !SQL_SUCCEEDED(SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION,
+                                     reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
+        !SQL_SUCCEEDED(link_.Allocate(environment_.get()))) {
+      return Failure("ODBC cannot be started");
+    }
+    // By name and not by connection string, so that a name cannot bring settings of its own.
+    const SqlResult result = link_.Check(SQLConnect(link_.get(), OdbcText(data_source), SQL_NTS,
+                                                    user.empty() ? nullptr : OdbcText(user),
+                                                    user.empty() ? 0 : SQL_NTS, nullptr, 0));
+    open_ = result.ok();
+    if (!open_) return result;
+    return link_.Check(SQLSetConnectAttr(link_.get(), SQL_ATTR_AUTOCOMMIT,
+                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+  }
+
+  SqlResult Execute(std::string_view sql, std::span<const HostVariable> values) {
+    SqlResult result = Prepare(sql);
+    parameters_.resize(values.size());
+    for (std::size_t i = 0; i < values.size() && result.ok(); ++i) result = Bind(i, values[i]);
+    return result.ok() ? statement_.Check(SQLExecute(statement_.get())) : result;
+  }
+
+  SqlResult EndTransaction(SQLSMALLINT how) {
+    // Some drivers drop prepared statements at this point.
+    prepared_.clear();
+    statement_.Free();
+    return link_.Check(SQLEndTran(SQL_HANDLE_DBC, link_.get(), how));
+  }
+
+  SqlResult Close() {
+    if (!std::exchange(open_, false)) return {};
+    // A driver refuses to disconnect inside a transaction; if this fails, so does the next call.
+    static_cast<void>(EndTransaction(SQL_ROLLBACK));
+    return link_.Check(SQLDisconnect(link_.get()));
+  }
+
+ private:
+  SqlResult Prepare(std::string_view sql) {
+    if (sql == prepared_) return {};
+    prepared_ = sql;
+    SqlResult result = link_.Check(statement_.Allocate(link_.get()));
+    if (result.ok()) {
+      result = statement_.Check(SQLPrepare(statement_.get(), OdbcText(prepared_), SQL_NTS));
+    }
+    if (!result.ok()) prepared_.clear();
+    return result;
+  }
+
+  SqlResult Bind(std::size_t index, const HostVariable& value) {
+    Parameter& parameter = parameters_[index];
+    const auto bind = [&](SQLSMALLINT c_type, SQLSMALLINT sql_type, SQLULEN size, void* data) {
+      return statement_.Check(
+          SQLBindParameter(statement_.get(), static_cast<SQLUSMALLINT>(index + 1), SQL_PARAM_INPUT,
+                           c_type, sql_type, size, 0, data, parameter.length, &parameter.length));
+    };
+    if (value.type == HostVariable::Type::kPacked) {
+      const std::optional<std::int64_t> number = ParsePacked(value.bytes);
+      if (!number) return Failure("A packed value is not a number");
+      parameter.number = *number;
+      parameter.length = sizeof(parameter.number);
+      return bind(SQL_C_SBIGINT, SQL_BIGINT, 0, &parameter.number);
+    }
+    // Latin-1 is the head of Unicode. A zero byte would end the text for most drivers.
+    parameter.characters.clear();
+    for (const unsigned char c : value.bytes) parameter.characters.push_back(c == 0 ? ' ' : c);
+    parameter.length = static_cast<SQLLEN>(value.bytes.size() * sizeof(SQLWCHAR));
+    return bind(SQL_C_WCHAR, SQL_WCHAR, value.bytes.size(), parameter.characters.data());
+  }
+
+  Handle environment_{SQL_HANDLE_ENV};
+  Handle link_{SQL_HANDLE_DBC};
+  Handle statement_{SQL_HANDLE_STMT};
+  bool open_ = false;
+  std::string prepared_;
+  std::vector<Parameter> parameters_;
+};
+
+OdbcClient::OdbcClient() = default;
+
+OdbcClient::~OdbcClient() = default;
+
+SqlResult OdbcClient::Connect(std::string_view data_source, std::string_view user) {
+  if (connected()) return Failure("An SQL connection is open already");
+  auto connection = std::make_unique<Connection>();
+  const SqlResult result =
+      connection->Open(std::string(TrimRight(data_source)), std::string(TrimRight(user)));
+  if (result.ok()) connection_ = std::move(connection);
+  return result;
+}
+
+SqlResult OdbcClient::Execute(std::string_view statement, std::span<const HostVariable> values) {
+  return connected() ? connection_->Execute(statement, values) : NotConnected();
+}
+
+SqlResult OdbcClient::Commit() {
+  return connected() ? connection_->EndTransaction(SQL_COMMIT) : NotConnected();
+}
+
+SqlResult OdbcClient::Rollback() {
+  return connected() ? connection_->EndTransaction(SQL_ROLLBACK) : NotConnected();
+}
+
+SqlResult OdbcClient::Disconnect() {
+  const std::unique_ptr<Connection> connection = std::move(connection_);
+  return connection != nullptr ? connection->Close() : NotConnected();
+}
+
+}  // namespace stel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "programa/services/sql_client.h"
+
+namespace stel {
+
+// The SQL run time, on ODBC. Every value is bound, and characters reach the database as the same
+// letters whatever its encoding.
+class OdbcClient final : public SqlClient {
+ public:
+  OdbcClient();
+  ~OdbcClient() override;
+
+  SqlResult Connect(std::string_view data_source, std::string_view user) override;
+  SqlResult Execute(std::string_view statement, std::span<const HostVariable> values) override;
+  SqlResult Commit() override;
+  SqlResult Rollback() override;
+
+  // What is not committed is rolled back. The connection is gone afterwards, whatever the result.
+  SqlResult Disconnect() override;
+
+  bool connected() const { return connection_ != nullptr; }
+
+ private:
+  class Connection;
+
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace stel

@@ -1,0 +1,29 @@
+#include "platform/platform.h"
+
+#include <string>
+
+#include "platform/error_report.h"
+#include "platform/system_services.h"
+
+namespace stel {
+
+Platform::Platform(const std::filesystem::path& root, Patience patience)
+    : root_(root), records_(root_.store(), patience) {
+  AddLibraryPrograms();
+  AddErrorReport(programs_, console_);
+  AddSystemServices(programs_, records_, files_, activity_);
+  stel_attach(&services_);
+}
+
+Platform::~Platform() { stel_attach(nullptr); }
+
+void Platform::AddLibraryPrograms() {
+  for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
+    programs_.Add(program->name,
+                  {program->parameter_count,
+                   [call = program->call](Host&, Arguments arguments) { return call(arguments); },
+                   [name = std::string(program->name)] { stel_release(name.c_str()); }});
+  }
+}
+
+}  // namespace stel

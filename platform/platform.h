@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/activity_file.h"
+#include "platform/console.h"
+#include "platform/local_files.h"
+#include "platform/odbc_client.h"
+#include "platform/program_table.h"
+#include "platform/root_folder.h"
+#include "platform/standalone_host.h"
+#include "platform/store/record_manager.h"
+#include "programa/services/services.h"
+
+namespace stel {
+
+// Everything that the core system would supply, served from one root folder. It is attached to the
+// library for as long as it lives, so there can be only one at a time.
+class Platform {
+ public:
+  // Throws StartError.
+  explicit Platform(const std::filesystem::path& root, Patience patience = {});
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+  ~Platform();
+
+  const RootFolder& root() const { return root_; }
+  Console& console() { return console_; }
+  RecordManager& records() { return records_; }
+  LocalFiles& files() { return files_; }
+  OdbcClient& sql() { return sql_; }
+  StandaloneHost& host() { return host_; }
+
+ private:
+  void AddLibraryPrograms();
+
+  RootFolder root_;
+  Console console_;
+  RecordManager records_;
+  LocalFiles files_{root_};
+  OdbcClient sql_;
+  ActivityFile activity_{root_.activity_log(), console_};
+  ProgramTable programs_;
+  StandaloneHost host_{programs_, console_};
+  Services services_{host_, files_, sql_};
+};
+
+}  // namespace stel

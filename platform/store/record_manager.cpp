@@ -1,0 +1,107 @@
+#include "platform/store/record_manager.h"
+
+#include <algorithm>
+#include <random>
+
+#include "platform/drive_path.h"
+
+namespace stel {
+namespace {
+
+using Ticket = Binary<std::uint64_t>;
+
+Ticket& TicketIn(PositionBlock& position) { return RecordAt<Ticket>(BytesOf(position)); }
+
+std::uint64_t RandomTicket() {
+  std::random_device random;
+  return std::uniform_int_distribution<std::uint64_t>()(random);
+}
+
+bool IsGet(Operation operation) {
+  return operation >= Operation::kGetEqual && operation <= Operation::kGetLast;
+}
+
+bool IsWrite(Operation operation) {
+  return operation >= Operation::kInsert && operation <= Operation::kDelete;
+}
+
+}  // namespace
+
+RecordManager::RecordManager(const std::filesystem::path& store_file, Patience patience)
+    : store_(store_file, patience), next_ticket_(RandomTicket()) {}
+
+Status RecordManager::Execute(const RecordRequest& request) {
+  switch (request.operation) {
+    case Operation::kOpen:
+      return Open(request);
+    case Operation::kCreate:
+      return Create(request);
+    case Operation::kBegin:
+    case Operation::kBeginConcurrent:
+      return store_.Begin();
+    case Operation::kEnd:
+      return store_.End();
+    case Operation::kAbort:
+      return store_.Abort();
+    case Operation::kClose:
+      return openings_.erase(TicketIn(request.position).value()) > 0 ? Status::kOk
+                                                                     : Status::kNotOpen;
+    case Operation::kUnlock:  // There are no record locks to give up.
+      return openings_.contains(TicketIn(request.position).value()) ? Status::kOk
+                                                                    : Status::kNotOpen;
+    default:
+      return IsGet(request.operation) || IsWrite(request.operation) ? ExecuteOnOpening(request)
+                                                                    : Status::kInvalidOperation;
+  }
+}
+
+Status RecordManager::Exists(std::string_view path) {
+  const std::optional<DrivePath> parsed = DrivePath::Parse(path);
+  return parsed ? store_.Exists(parsed->Identity()) : Status::kBadFileName;
+}
+
+Status RecordManager::Remove(std::string_view path) {
+  const std::optional<DrivePath> parsed = DrivePath::Parse(path);
+  return parsed ? store_.Remove(parsed->Identity()) : Status::kBadFileName;
+}
+
+Status RecordManager::Open(const RecordRequest& request) {
+  const std::optional<DrivePath> parsed = DrivePath::Parse(ViewOf(request.key));
+  if (!parsed) return Status::kBadFileName;
+  // After status 3006 programs open again on the same block, without a close.
+  openings_.erase(TicketIn(request.position).value());
+
+  std::string path = parsed->Identity();
+  std::shared_ptr<KeyedTable> table;
+  if (const Status status = store_.Open(path, table); status != Status::kOk) return status;
+  openings_.try_emplace(next_ticket_, std::move(path), std::move(table),
+                        request.key_number == kOpenReadOnly);
+  TicketIn(request.position) = Ticket(next_ticket_++);
+  return Status::kOk;
+}
+
+Status RecordManager::Create(const RecordRequest& request) {
+  const std::optional<DrivePath> parsed = DrivePath::Parse(ViewOf(request.key));
+  if (!parsed) return Status::kBadFileName;
+  if (request.key_number != kReplaceExistingFile && request.key_number != kKeepExistingFile) {
+    return Status::kInvalidKeyNumber;
+  }
+  return store_.Create(parsed->Identity(),
+                       ViewOf(request.data).substr(0, request.data_length.value()),
+                       request.key_number == kReplaceExistingFile);
+}
+
+Status RecordManager::ExecuteOnOpening(const RecordRequest& request) {
+  const auto found = openings_.find(TicketIn(request.position).value());
+  if (found == openings_.end()) return Status::kNotOpen;
+  Opening& opening = found->second;
+  if (IsWrite(request.operation) && store_.transaction_lost()) return Status::kIoError;
+
+  const Status status = IsGet(request.operation) ? opening.Get(request) : opening.Write(request);
+  // A removed file's table is gone, so every statement on it fails and nobody need ask beforehand.
+  return status == Status::kIoError && store_.IsGone(opening.path(), opening.file_id())
+             ? Status::kFileReplaced
+             : status;
+}
+
+}  // namespace stel

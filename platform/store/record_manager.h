@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/store/opening.h"
+#include "platform/store/store.h"
+#include "programa/services/record_manager.h"
+
+namespace stel {
+
+// Serves the record manager's operations from one store.
+//
+// Outside a transaction each write is committed by itself. Readers never wait, and each get sees
+// what has been committed by then. One process writes at a time.
+class RecordManager {
+ public:
+  // Throws StartError.
+  explicit RecordManager(const std::filesystem::path& store_file, Patience patience = {});
+
+  Status Execute(const RecordRequest& request);
+
+  // Success, 11 or 12. Paths may be padded with blanks.
+  Status Exists(std::string_view path);
+  Status Remove(std::string_view path);
+
+  bool HoldsRecords() { return store_.HoldsRecords(); }
+
+ private:
+  Status Open(const RecordRequest& request);
+  Status Create(const RecordRequest& request);
+  Status ExecuteOnOpening(const RecordRequest& request);
+
+  Store store_;
+
+  // A position block holds nothing but the ticket of its opening. Tickets count on from a random
+  // start, so that neither garbage nor a block of an earlier start finds one.
+  std::unordered_map<std::uint64_t, Opening> openings_;
+  std::uint64_t next_ticket_;
+};
+
+}  // namespace stel

@@ -1,0 +1,99 @@
+#include "platform/store/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/start_error.h"
+
+namespace stel {
+namespace {
+
+Status StatusFor(int result) {
+  switch (result) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+      return Status::kOk;
+    case SQLITE_DONE:
+      return Status::kEndOfFile;
+    case SQLITE_CONSTRAINT:
+      return Status::kDuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_PROTOCOL:
+      return Status::kLocked;
+    case SQLITE_FULL:
+      return Status::kDiskFull;
+    default:
+      return Status::kIoError;
+  }
+}
+
+}  // namespace
+
+Database::Database(const std::filesystem::path& path) : handle_(nullptr, sqlite3_close_v2) {
+  sqlite3* opened = nullptr;
+  const int result =
+      sqlite3_open_v2(path.c_str(), &opened,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  handle_.reset(opened);
+  if (result != SQLITE_OK) {
+    throw StartError("cannot open the store " + path.string() + ": " + sqlite3_errstr(result));
+  }
+}
+
+Status Database::Execute(const std::string& sql) {
+  return StatusFor(sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+void Database::SetPatience(std::chrono::milliseconds patience) {
+  sqlite3_busy_timeout(handle(), static_cast<int>(patience.count()));
+}
+
+bool Database::in_transaction() const { return sqlite3_get_autocommit(handle()) == 0; }
+
+bool Database::changed_a_row() const { return sqlite3_changes(handle()) > 0; }
+
+std::int64_t Database::last_inserted_id() const { return sqlite3_last_insert_rowid(handle()); }
+
+std::string Database::last_error() const { return sqlite3_errmsg(handle()); }
+
+Statement::Statement(Database& database, std::string sql)
+    : database_(database), sql_(std::move(sql)), handle_(nullptr, sqlite3_finalize) {}
+
+Query::Query(Statement& statement) : handle_(statement.handle_.get()) {
+  if (handle_ != nullptr) return;
+  prepared_ = sqlite3_prepare_v3(statement.database_.handle(), statement.sql_.c_str(), -1,
+                                 SQLITE_PREPARE_PERSISTENT, &handle_, nullptr);
+  statement.handle_.reset(handle_);
+}
+
+Query::~Query() { sqlite3_reset(handle_); }
+
+Query& Query::Bind(std::string_view bytes) {
+  if (handle_ != nullptr) {
+    sqlite3_bind_blob(handle_, ++bound_, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_STATIC);
+  }
+  return *this;
+}
+
+Query& Query::Bind(std::int64_t number) {
+  if (handle_ != nullptr) sqlite3_bind_int64(handle_, ++bound_, number);
+  return *this;
+}
+
+Status Query::Step() { return StatusFor(handle_ != nullptr ? sqlite3_step(handle_) : prepared_); }
+
+Status Query::Run() {
+  const Status status = Step();
+  return status == Status::kEndOfFile ? Status::kOk : status;
+}
+
+std::string_view Query::bytes(int column) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(handle_, column));
+  return {data, static_cast<std::size_t>(sqlite3_column_bytes(handle_, column))};
+}
+
+std::int64_t Query::number(int column) const { return sqlite3_column_int64(handle_, column); }
+
+}  // namespace stel

@@ -1,0 +1,79 @@
+// Owners for SQLite's handles. They speak the record manager's statuses.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "programa/common/status.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace stel {
+
+class Database {
+ public:
+  // Opens or creates the file. Throws StartError.
+  explicit Database(const std::filesystem::path& path);
+
+  // Runs statements that take no values and whose rows do not matter.
+  Status Execute(const std::string& sql);
+
+  // How long a statement waits for another process's write before it answers 84.
+  void SetPatience(std::chrono::milliseconds patience);
+
+  bool in_transaction() const;
+  bool changed_a_row() const;
+  std::int64_t last_inserted_id() const;
+  std::string last_error() const;
+  sqlite3* handle() const { return handle_.get(); }
+
+ private:
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_;
+};
+
+// A statement that is prepared when first run, and kept.
+class Statement {
+ public:
+  Statement(Database& database, std::string sql);
+
+ private:
+  friend class Query;
+
+  Database& database_;
+  std::string sql_;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> handle_;
+};
+
+// One run of a statement. It holds a snapshot of the database until it goes, so keep it short.
+class Query {
+ public:
+  explicit Query(Statement& statement);
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  ~Query();
+
+  // Binds the next parameter. Bytes are not copied, and must outlive the query.
+  Query& Bind(std::string_view bytes);
+  Query& Bind(std::int64_t number);
+
+  // Success with a row, or 9 when there is no further one.
+  Status Step();
+
+  // Runs a statement that gives no rows.
+  Status Run();
+
+  std::string_view bytes(int column) const;
+  std::int64_t number(int column) const;
+
+ private:
+  sqlite3_stmt* handle_ = nullptr;
+  int prepared_ = 0;  // SQLite's result code.
+  int bound_ = 0;
+};
+
+}  // namespace stel

@@ -1,0 +1,185 @@
+#include "platform/store/store.h"
+
+#include <limits>
+#include <random>
+#include <utility>
+
+#include "platform/store/store_file.h"
+
+namespace stel {
+namespace {
+
+// Random, because a counter would be rolled back with its transaction and then name two files.
+FileId NewFileId() {
+  std::random_device random;
+  return std::uniform_int_distribution<FileId>(1, std::numeric_limits<FileId>::max())(random);
+}
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& file, Patience patience)
+    : patience_(patience), database_(OpenStoreFile(file, patience.for_the_store)) {
+  database_.SetPatience(patience_.for_a_record);
+}
+
+// Makes a change of several statements whole or not at all, inside a transaction or outside.
+template <typename Change>
+Status Store::Atomically(Change change) {
+  if (transaction_lost()) return Status::kIoError;
+  Status status = in_transaction_ ? database_.Execute("SAVEPOINT change") : LockForWriting();
+  if (status != Status::kOk) return status;
+  status = change();
+  if (status == Status::kOk)
+    status = database_.Execute(in_transaction_ ? "RELEASE change" : "COMMIT");
+  if (status != Status::kOk) {
+    // This fails only when SQLite has rolled back already.
+    static_cast<void>(
+        database_.Execute(in_transaction_ ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK"));
+  }
+  return status;
+}
+
+Status Store::Open(const std::string& path, std::shared_ptr<KeyedTable>& table) {
+  std::optional<Entry> entry;
+  if (const Status status = Find(path, entry); status != Status::kOk) return status;
+  if (!entry) return Status::kFileNotFound;
+
+  std::shared_ptr<KeyedTable>& known = tables_[path];
+  if (known == nullptr || known->id() != entry->id) {
+    const std::optional<FileLayout> layout = FileLayout::Parse(entry->spec);
+    if (!layout) return Status::kIoError;
+    known = std::make_shared<KeyedTable>(database_, entry->id, *layout);
+  }
+  table = known;
+  return Status::kOk;
+}
+
+Status Store::Exists(const std::string& path) {
+  std::optional<Entry> entry;
+  const Status status = Find(path, entry);
+  return status == Status::kOk && !entry ? Status::kFileNotFound : status;
+}
+
+Status Store::Create(const std::string& path, std::string_view create_spec, bool replace) {
+  if (!FileLayout::Parse(create_spec)) return Status::kCreateFailed;
+  // Asked before the lock too, so that nobody waits for a writer only to learn this.
+  if (!replace && Exists(path) == Status::kOk) return Status::kFileExists;
+
+  const Entry entry{NewFileId(), std::string(create_spec)};
+  std::optional<Entry> old;
+  const Status status = Atomically([&] {
+    Status step = Find(path, old);
+    if (step == Status::kOk && old) step = replace ? Erase(path, old->id) : Status::kFileExists;
+    return step == Status::kOk ? Enter(path, entry) : step;
+  });
+  if (status == Status::kOk && in_transaction_) {
+    if (old) displaced_.try_emplace(path, old->id);
+    created_[path] = entry;
+  }
+  return status;
+}
+
+Status Store::Remove(const std::string& path) {
+  if (const Status status = Exists(path); status != Status::kOk) return status;
+  std::optional<Entry> old;
+  const Status status = Atomically([&] {
+    const Status step = Find(path, old);
+    return step == Status::kOk && old ? Erase(path, old->id) : step;
+  });
+  if (status == Status::kOk && in_transaction_ && old) {
+    displaced_.try_emplace(path, old->id);
+    created_.erase(path);
+  }
+  return status;
+}
+
+bool Store::IsGone(const std::string& path, FileId id) {
+  std::optional<Entry> entry;
+  return Find(path, entry) == Status::kOk && (!entry || entry->id != id);
+}
+
+bool Store::HoldsRecords() {
+  Statement paths(database_, "SELECT path FROM files");
+  Query query(paths);
+  Status status = Status::kOk;
+  while ((status = query.Step()) == Status::kOk) {
+    std::shared_ptr<KeyedTable> table;
+    if (Open(std::string(query.bytes(0)), table) != Status::kOk ||
+        table->FindAnyRow() != Status::kEndOfFile) {
+      return true;
+    }
+  }
+  return status != Status::kEndOfFile;
+}
+
+Status Store::Begin() {
+  if (in_transaction_) return Status::kTransactionActive;
+  const Status status = LockForWriting();
+  in_transaction_ = status == Status::kOk;
+  created_.clear();
+  displaced_.clear();
+  return status;
+}
+
+Status Store::End() {
+  if (!in_transaction_) return Status::kNoTransaction;
+  const Status status = database_.Execute("COMMIT");
+  in_transaction_ = status != Status::kOk;
+  return status;
+}
+
+Status Store::Abort() {
+  if (!in_transaction_) return Status::kNoTransaction;
+  Status status = transaction_lost() ? Status::kOk : database_.Execute("ROLLBACK");
+  in_transaction_ = database_.in_transaction();
+  if (status != Status::kOk || created_.empty()) return status;
+
+  // Programs hold these files open and will not create them again, so they outlive the rollback.
+  return Atomically([&] {
+    for (const auto& [path, entry] : created_) {
+      if (status == Status::kOk) status = CreateAgain(path, entry);
+    }
+    return status;
+  });
+}
+
+Status Store::CreateAgain(const std::string& path, const Entry& entry) {
+  std::optional<Entry> present;
+  Status status = Find(path, present);
+  if (status == Status::kOk && present) {
+    // Another process may have been quicker, and its file is not ours to replace.
+    const auto displaced = displaced_.find(path);
+    if (displaced == displaced_.end() || displaced->second != present->id) return Status::kOk;
+    status = Erase(path, present->id);
+  }
+  return status == Status::kOk ? Enter(path, entry) : status;
+}
+
+Status Store::Find(const std::string& path, std::optional<Entry>& entry) {
+  Query query(find_);
+  const Status status = query.Bind(path).Step();
+  if (status == Status::kOk) entry = Entry{query.number(0), std::string(query.bytes(1))};
+  return status == Status::kEndOfFile ? Status::kOk : status;
+}
+
+Status Store::Enter(const std::string& path, const Entry& entry) {
+  const Status status =
+      database_.Execute(KeyedTable::CreationSql(entry.id, FileLayout::Parse(entry.spec).value()));
+  if (status != Status::kOk) return status;
+  return Query(enter_).Bind(path).Bind(entry.id).Bind(entry.spec).Run();
+}
+
+Status Store::Erase(const std::string& path, FileId id) {
+  tables_.erase(path);
+  const Status status = database_.Execute(KeyedTable::RemovalSql(id));
+  return status == Status::kOk ? Query(erase_).Bind(path).Run() : status;
+}
+
+Status Store::LockForWriting() {
+  database_.SetPatience(patience_.for_the_store);
+  const Status status = database_.Execute("BEGIN IMMEDIATE");
+  database_.SetPatience(patience_.for_a_record);
+  return status;
+}
+
+}  // namespace stel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/store/keyed_table.h"
+#include "platform/store/sqlite.h"
+
+namespace stel {
+
+// How long to wait for another process's write before answering 84.
+struct Patience {
+  std::chrono::milliseconds for_a_record{1000};    // Callers repeat at once, and must not spin.
+  std::chrono::milliseconds for_the_store{30000};  // Create, remove and begin.
+};
+
+// All keyed files of a root, and the transaction that may span them. They share one database
+// because WAL commits are atomic only within one. Paths are in their DrivePath::Identity form.
+class Store {
+ public:
+  // Throws StartError.
+  Store(const std::filesystem::path& file, Patience patience);
+
+  // Answers 12 when there is no such file.
+  Status Open(const std::string& path, std::shared_ptr<KeyedTable>& table);
+  Status Exists(const std::string& path);
+
+  // Answers 59 when the file exists and is not to be replaced.
+  Status Create(const std::string& path, std::string_view create_spec, bool replace);
+  Status Remove(const std::string& path);
+
+  // Whether the path names another file by now, or none.
+  bool IsGone(const std::string& path, FileId id);
+
+  // False only when every file is known to be empty.
+  bool HoldsRecords();
+
+  Status Begin();
+  Status End();  // After a failure the transaction is still to be aborted.
+  Status Abort();
+
+  // After some failures SQLite rolls a transaction back by itself. Later writes would then be
+  // committed one by one, so they must be refused until the caller has aborted.
+  bool transaction_lost() const { return in_transaction_ && !database_.in_transaction(); }
+
+ private:
+  struct Entry {
+    FileId id = 0;
+    std::string spec;
+  };
+
+  Status Find(const std::string& path, std::optional<Entry>& entry);
+  Status Enter(const std::string& path, const Entry& entry);
+  Status Erase(const std::string& path, FileId id);
+  Status CreateAgain(const std::string& path, const Entry& entry);
+  Status LockForWriting();
+  template <typename Change>
+  Status Atomically(Change change);
+
+  Patience patience_;
+  Database database_;
+  Statement find_{database_, "SELECT id, spec FROM files WHERE path = ?"};
+  Statement enter_{database_, "INSERT INTO files (path, id, spec) VALUES (?, ?, ?)"};
+  Statement erase_{database_, "DELETE FROM files WHERE path = ?"};
+  std::map<std::string, std::shared_ptr<KeyedTable>> tables_;  // Keeps their statements prepared.
+
+  bool in_transaction_ = false;
+  std::map<std::string, Entry> created_;     // In the running transaction.
+  std::map<std::string, FileId> displaced_;  // The first file that it removed or replaced there.
+};
+
+}  // namespace stel

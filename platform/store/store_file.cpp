@@ -1,0 +1,96 @@
+#include "platform/store/store_file.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/start_error.h"
+
+namespace stel {
+namespace {
+
+constexpr std::int64_t kApplicationId = 0x5374656C;  // "Stel"
+constexpr std::int64_t kFormatVersion = 1;
+constexpr std::uintmax_t kSmallestDatabase = 512;
+
+constexpr const char* kConnectionSettings =
+    "PRAGMA synchronous = NORMAL;"
+    "PRAGMA temp_store = MEMORY;"  // Nothing is written outside the root.
+    "PRAGMA secure_delete = FAST;";
+
+class Opener {
+ public:
+  Opener(const std::filesystem::path& path, Database& database)
+      : path_(path), database_(database) {}
+
+  // Refuses what is not ours.
+  bool IsNew() {
+    Statement identity(database_,
+                       "SELECT application_id, user_version, (SELECT count(*) FROM sqlite_schema) "
+                       "FROM pragma_application_id, pragma_user_version");
+    Query query(identity);
+    Check(query.Step());
+    if (query.number(0) == 0 && query.number(1) == 0 && query.number(2) == 0) return true;
+    if (query.number(0) != kApplicationId) Refuse("it is not a Stel store");
+    if (query.number(1) != kFormatVersion) Refuse("another version of Stel made it");
+    return false;
+  }
+
+  // Several processes may get here together.
+  void Initialise(std::chrono::milliseconds patience) {
+    // The switch to WAL does not wait for others by itself.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    Status status = Status::kOk;
+    while ((status = database_.Execute("PRAGMA journal_mode = WAL")) == Status::kLocked &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Check(status);
+    Check(
+        database_.Execute("BEGIN IMMEDIATE;"
+                          "CREATE TABLE IF NOT EXISTS files (path BLOB PRIMARY KEY, id INTEGER, "
+                          "spec BLOB) WITHOUT ROWID;"
+                          "PRAGMA application_id = " +
+                          std::to_string(kApplicationId) +
+                          ";"
+                          "PRAGMA user_version = " +
+                          std::to_string(kFormatVersion) +
+                          ";"
+                          "COMMIT"));
+  }
+
+  void Check(Status status) const {
+    if (status != Status::kOk) Refuse(database_.last_error());
+  }
+
+  [[noreturn]] void Refuse(const std::string& reason) const {
+    throw StartError("cannot use the store " + path_.string() + ": " + reason);
+  }
+
+ private:
+  const std::filesystem::path& path_;
+  Database& database_;
+};
+
+}  // namespace
+
+Database OpenStoreFile(const std::filesystem::path& path, std::chrono::milliseconds patience) {
+  Database database(path);
+  Opener opener(path, database);
+
+  // SQLite would take a file of one byte for an empty database, and overwrite it.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > 0 && size < kSmallestDatabase) opener.Refuse("file is not a database");
+
+  // Closing would otherwise write a refused database's log into it.
+  sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  database.SetPatience(patience);
+  opener.Check(database.Execute(kConnectionSettings));
+  if (opener.IsNew()) opener.Initialise(patience);
+  sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return database;
+}
+
+}  // namespace stel

@@ -1,0 +1,37 @@
+#include "programa/access/activity_log.h"
+
+namespace stel {
+
+ActivityLog::ActivityLog(Host& host, CommonArea& common, std::string_view program_id,
+                         std::optional<Operation> operation)
+    : host_(host), common_(common) {
+  const Timestamp start = host.Now();
+  record_.SessionRef = common.SessionRef;
+  record_.UserId = common.UserId;
+  record_.StartDate = start.date;
+  record_.StartTime = start.time;
+  record_.ActivityText = common.ActivityText;
+  record_.CompanyCode = common.CompanyCode;
+  record_.TerminalId = common.TerminalId;
+  record_.PathMode = common.PathMode;
+  if (operation != Operation::kGetNext) record_.ProgramId = Text<20>(program_id);
+  if (operation == Operation::kInsert) record_.Inserts.Increment();
+  if (operation == Operation::kUpdate) record_.Updates.Increment();
+  if (operation == Operation::kDelete) record_.Deletes.Increment();
+}
+
+int ActivityLog::HandOver(const CallFields& fields) {
+  const Timestamp end = host_.Now();
+  record_.EndDate = end.date;
+  record_.EndTime = end.time;
+  CallProgram(host_, "Sconr974", common_, record_);
+
+  fields.operation = CodeOf(Operation::kInsert);
+  fields.key_number = KeyNumber();
+  fields.open_mode = kNormalMode;
+  Unused<60> log_extra_area;
+  return CallProgram(host_, "Smena04", common_, fields.operation, record_, log_extra_area,
+                     fields.status, fields.key_number, fields.open_mode);
+}
+
+}  // namespace stel

@@ -1,0 +1,10 @@
+// STELA15: a file of other libraries' programs, which alone know its fields.
+#pragma once
+
+#include "programa/access/access_settings.h"
+
+namespace stel {
+
+inline constexpr AccessSettings kStela15{.id = "Stela15", .record_length = 177};
+
+}  // namespace stel

@@ -1,0 +1,34 @@
+#include "programa/access/stelr01.h"
+
+#include "programa/access/activity_log.h"
+#include "programa/access/files/stela47.h"
+#include "programa/services/program_caller.h"
+
+namespace stel {
+
+int LookUpCode(Host& host, CommonArea& common, const Text<10>& LookupCode, Text<280>& LookupText) {
+  static constexpr auto kCodeTexts = AsCalled<CodeTextRecord, kStela47>();
+  ActivityLog log(host, common, "Stelr01");
+  common.ErrorFlag = "1";
+
+  ProgramCaller programs(host, common);
+  CodeTextRecord record;
+  record.Company = common.CompanyCode;
+  record.Code = LookupCode;
+  const Answer answer = programs.GetEqual(kCodeTexts, record);
+  if (answer.found()) {
+    LookupText = record.Text;
+  } else if (answer.failed()) {
+    LookupText = common.MessageText;
+  } else {
+    LookupText = LookupCode;
+  }
+
+  // A close has no status: the access program reports a failure itself.
+  static_cast<void>(
+      programs.Issue(kCodeTexts, Operation::kClose, BytesOf(record), {.mode = kNormalMode}));
+  programs.fields().status = CodeOf(answer.status());
+  return log.HandOver(programs.fields());
+}
+
+}  // namespace stel

@@ -1,0 +1,162 @@
+// Everything that the library exports. Here addresses become typed records, and here lives all
+// that programs keep from one call to the next.
+
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "programa/access/access_module.h"
+#include "programa/access/access_programs.h"
+#include "programa/access/stelr00.h"
+#include "programa/access/stelr01.h"
+#include "programa/services/services.h"
+#include "programa/stel.h"
+
+namespace stel {
+namespace {
+
+constexpr int kCallFailed = -1;
+
+const Services* attached = nullptr;
+
+// Runs a program's body. No exception gets out: the caller may be written in any language.
+template <typename Body>
+int Enter(void* common, Body body) {
+  if (attached == nullptr) return kCallFailed;
+  try {
+    return body(*attached, RecordAt<CommonArea>(common));
+  } catch (const std::exception& error) {
+    attached->host.WriteConsole(error.what());
+    return kCallFailed;
+  }
+}
+
+template <const AccessSettings& kSettings>
+struct AccessProgram {
+  static_assert(kSettings.IsConsistent());
+  static constexpr ProgramShape kShape = kSettings.shape();
+
+  static AccessModule& Module() {
+    static AccessModule module(kSettings);
+    return module;
+  }
+
+  static void Release() { Module().Release(); }
+
+  static int Call(void* common, void* operation, void* record,
+                  const std::array<void*, kSettings.key_buffers>& keys, void* status,
+                  void* key_number, void* open_mode) {
+    const CallFields fields{RecordAt<OperationCode>(operation), RecordAt<ReturnStatus>(status),
+                            RecordAt<KeyNumber>(key_number), RecordAt<OpenMode>(open_mode)};
+    std::array<Bytes, kSettings.key_buffers> key_buffers;
+    for (std::size_t i = 0; i != keys.size(); ++i) {
+      key_buffers[i] = {static_cast<char*>(keys[i]), kShape.areas[i]};
+    }
+    const Bytes buffer(static_cast<char*>(record), kShape.record_length);
+
+    bool served = false;
+    const int code = Enter(common, [&](const Services& services, CommonArea& area) {
+      const int result = Module().Call({services.host, area, fields, buffer, key_buffers});
+      served = true;
+      return result;
+    });
+    // Callers read the status and not the return code, and an old status may say success.
+    if (!served) fields.status = CodeOf(Status::kIoError);
+    return code;
+  }
+};
+
+}  // namespace
+}  // namespace stel
+
+#define STEL_KEY_PARAMETERS_0
+#define STEL_KEY_PARAMETERS_1 void *key1,
+#define STEL_KEY_PARAMETERS_3 void *key1, void *key2, void *key3,
+#define STEL_KEY_PARAMETERS_4 void *key1, void *key2, void *key3, void *key4,
+#define STEL_KEY_ARGUMENTS_0
+#define STEL_KEY_ARGUMENTS_1 key1
+#define STEL_KEY_ARGUMENTS_3 key1, key2, key3
+#define STEL_KEY_ARGUMENTS_4 key1, key2, key3, key4
+
+#define STEL_DEFINE_ACCESS_PROGRAM(NAME, settings, keys)                                         \
+  static_assert(stel::settings.name() == #NAME && stel::settings.key_buffers == keys);           \
+  int NAME(void* common, void* operation, void* record, STEL_KEY_PARAMETERS_##keys void* status, \
+           void* key_number, void* open_mode) {                                                  \
+    return stel::AccessProgram<stel::settings>::Call(                                            \
+        common, operation, record, {STEL_KEY_ARGUMENTS_##keys}, status, key_number, open_mode);  \
+  }
+
+STEL_ACCESS_PROGRAMS(STEL_DEFINE_ACCESS_PROGRAM)
+
+int STELR00(void* common, void* module_name, void* program_name, void* path, void* record_length,
+            void* page_size, void* result) {
+  using namespace stel;
+  return Enter(common, [&](const Services& services, CommonArea& area) {
+    return CreateKeyedFile(services.host, area,
+                           {RecordAt<ProgramName>(module_name), RecordAt<ProgramName>(program_name),
+                            RecordAt<Text<42>>(path), RecordAt<Word>(record_length),
+                            RecordAt<Word>(page_size), RecordAt<ServiceResult>(result)});
+  });
+}
+
+int STELR01(void* common, void* code, void* text) {
+  using namespace stel;
+  return Enter(common, [&](const Services& services, CommonArea& area) {
+    return LookUpCode(services.host, area, RecordAt<Text<10>>(code), RecordAt<Text<280>>(text));
+  });
+}
+
+namespace stel {
+namespace {
+
+struct Export {
+  LibraryProgram program;
+  void (*release)();  // Null for a program that keeps nothing.
+};
+
+template <typename... Pointers>
+constexpr std::size_t ParameterCount(int (* /*entry*/)(Pointers...)) {
+  return sizeof...(Pointers);
+}
+
+template <auto kEntry>
+int CallWith(Arguments arguments) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) { return kEntry(arguments[I].data()...); }
+  (std::make_index_sequence<ParameterCount(kEntry)>());
+}
+
+template <auto kEntry>
+constexpr Export Describe(std::string_view name, void (*release)() = nullptr,
+                          const ProgramShape* access = nullptr) {
+  return {{name, ParameterCount(kEntry), CallWith<kEntry>, access}, release};
+}
+
+#define STEL_DESCRIBE_ACCESS_PROGRAM(NAME, settings, keys) \
+  Describe<NAME>(#NAME, AccessProgram<settings>::Release, &AccessProgram<settings>::kShape),
+
+constexpr Export kExports[] = {Describe<STELR00>("STELR00"), Describe<STELR01>("STELR01"),
+                               STEL_ACCESS_PROGRAMS(STEL_DESCRIBE_ACCESS_PROGRAM)};
+
+}  // namespace
+}  // namespace stel
+
+void stel_attach(const stel::Services* services) {
+  for (const stel::Export& entry : stel::kExports) {
+    if (entry.release != nullptr) entry.release();
+  }
+  stel::attached = services;
+}
+
+const stel::LibraryProgram* stel_program(std::size_t index) {
+  return index < std::size(stel::kExports) ? &stel::kExports[index].program : nullptr;
+}
+
+void stel_release(const char* program) {
+  const std::string_view name = stel::TrimRight(program);
+  for (const stel::Export& entry : stel::kExports) {
+    if (entry.release != nullptr && stel::EqualIgnoringCase(entry.program.name, name)) {
+      entry.release();
+    }
+  }
+}

@@ -1,0 +1,40 @@
+#include "programa/services/program_caller.h"
+
+#include <cassert>
+
+#include "programa/common/short_list.h"
+
+namespace stel {
+
+Answer ProgramCaller::Issue(const ProgramShape& program, Operation operation, Bytes record,
+                            const Access& access) {
+  assert(record.size() == program.record_length);
+  fields_ = {CodeOf(operation), CodeOf(Status::kUnreadable), KeyNumber(access.key_number),
+             access.mode};
+
+  ShortList<Bytes, 24> arguments{BytesOf(common_), BytesOf(fields_.operation), record};
+  Bytes spare = BytesOf(spare_areas_);
+  for (std::size_t n = 1; n <= program.areas.size(); ++n) {
+    const std::size_t length = program.areas[n - 1];
+    assert(n != access.key_number || access.key.size() == length);
+    arguments.push_back(n == access.key_number ? access.key : spare.first(length));
+    spare = spare.subspan(length);
+  }
+  arguments.push_back(BytesOf(fields_.status));
+  arguments.push_back(BytesOf(fields_.key_number));
+  arguments.push_back(BytesOf(fields_.open_mode));
+
+  return_code_ = host_.Call(program.name, {arguments.begin(), arguments.size()});
+  return {program.name, StatusOf(fields_.status)};
+}
+
+Answer ProgramCaller::Transaction(Operation operation) {
+  constexpr std::string_view kProgram = "TRANSAC";
+  fields_.operation = CodeOf(operation);
+  fields_.status = CodeOf(Status::kUnreadable);
+  Call(kProgram, common_, fields_.operation, fields_.status, fields_.key_number, fields_.open_mode);
+  host_.Release(kProgram);
+  return {kProgram, StatusOf(fields_.status)};
+}
+
+}  // namespace stel

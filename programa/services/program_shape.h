@@ -1,0 +1,31 @@
+// What a caller must know of a program that takes the access call: common area, operation, record,
+// further areas, status, key number, open mode.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "programa/common/bytes.h"
+#include "programa/common/short_list.h"
+
+namespace stel {
+
+// The lengths of the areas after the record. Area n is the key buffer of key n.
+using AreaLengths = ShortList<std::size_t, 18>;
+
+struct ProgramShape {
+  constexpr std::size_t parameter_count() const { return 6 + areas.size(); }
+
+  std::string_view name;
+  std::size_t record_length;
+  AreaLengths areas;
+};
+
+// A shape that can only be called with its own kind of record.
+template <FixedLayout Record>
+struct KeyedProgram : ProgramShape {
+  constexpr explicit KeyedProgram(std::string_view program, AreaLengths further_areas = {})
+      : ProgramShape{program, sizeof(Record), further_areas} {}
+};
+
+}  // namespace stel

@@ -1,0 +1,70 @@
+// The record manager, reached by the name _BTRV.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "programa/common/common_area.h"
+#include "programa/common/status.h"
+#include "programa/services/create_spec.h"
+#include "programa/services/host.h"
+
+namespace stel {
+
+inline constexpr std::string_view kRecordManager = "_BTRV";
+
+// One opening of one file. The caller keeps it, and only the record manager reads it.
+using PositionBlock = Text<128>;
+
+// What the key-number argument means to an open and to a create.
+inline constexpr std::int16_t kOpenNormal = 0;
+inline constexpr std::int16_t kOpenReadOnly = -2;
+inline constexpr std::int16_t kReplaceExistingFile = 0;
+inline constexpr std::int16_t kKeepExistingFile = -1;
+
+struct RecordRequest {
+  Operation operation;
+  PositionBlock& position;
+  Bytes data;
+  Word& data_length;
+  Bytes key;  // The path, for an open or a create.
+  std::int16_t key_number;
+};
+
+inline Status CallRecordManager(Host& host, CommonArea& common, const RecordRequest& request) {
+  Binary<Status> status(Status::kUnreadable);
+  CallProgram(host, kRecordManager, Binary<Operation>(request.operation), status, request.position,
+              request.data, request.data_length, request.key, SignedWord(request.key_number),
+              common.RecordManagerArg8, common.RecordManagerArg9);
+  return status.value();
+}
+
+// The same call as its receiver sees it.
+struct RecordManagerCall {
+  static constexpr std::size_t kParameterCount = 9;
+
+  explicit RecordManagerCall(Arguments arguments)
+      : request{RecordAt<Binary<Operation>>(arguments[0]).value(),
+                RecordAt<PositionBlock>(arguments[2]),
+                arguments[3],
+                RecordAt<Word>(arguments[4]),
+                arguments[5],
+                RecordAt<SignedWord>(arguments[6]).value()},
+        status(RecordAt<Binary<Status>>(arguments[1])) {}
+
+  RecordRequest request;
+  Binary<Status>& status;
+};
+
+// Creates the file unless it is there: two processes may both have found it missing, and the second
+// must not wipe what the first has stored.
+inline Status CreateIfMissing(Host& host, CommonArea& common, Bytes path, FilledCreateSpec filled) {
+  PositionBlock position;
+  const Status status = CallRecordManager(
+      host, common,
+      {Operation::kCreate, position, BytesOf(filled.spec).first(filled.length.value()),
+       filled.length, path, kKeepExistingFile});
+  return status == Status::kFileExists ? Status::kOk : status;
+}
+
+}  // namespace stel

@@ -1,0 +1,66 @@
+#include <gmock/gmock.h>
+
+#include "programa/services/local_file.h"
+#include "programa/services/system_records.h"
+#include "tests/support/installation.h"
+
+namespace stel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LocalFiles, ReadsLinesOfEitherEndingWhateverTheCaseOfTheName) {
+  Installation site;
+  WriteFile(site.root / "C/karu/Externos/Lista.txt", "1\r\n123456789\n\n1234567\r\nlast");
+  LocalFile file(site.platform.files(), FileOrganisation::kLines);
+  ASSERT_EQ(file.Open(R"(c:\KARU\externos\LISTA.TXT   )", FileMode::kInput), FileStatus::kOk);
+  std::vector<std::string> lines;
+  for (Text<8> line; file.ReadNext(BytesOf(line)) == FileStatus::kOk;)
+    lines.emplace_back(line.view());
+  EXPECT_THAT(lines,
+              testing::ElementsAre("1       ", "12345678", "        ", "1234567 ", "last    "));
+  EXPECT_NE(file.Open(R"(C:\karu)", FileMode::kInput), FileStatus::kOk);
+}
+
+TEST(LocalFiles, NoPathLeadsOutOfTheRoot) {
+  Installation site;
+  fs::create_directory_symlink(site.folder.path(), site.root / "C/link");
+  fs::create_directory_symlink(site.folder.path(), site.root / "D");
+  fs::create_symlink(site.folder / "out", site.root / "C/dangling");
+  fs::create_symlink(site.root / "stel.db", site.root / "C/store");
+  LocalFile file(site.platform.files(), FileOrganisation::kLines);
+  for (const char* path : {R"(C:\..\..\out)", "C:/../../out", "/tmp/out", R"(.:\..\out)",
+                           R"(C:\link\out)", R"(D:\out)", R"(C:\dangling)", R"(C:\store)"}) {
+    EXPECT_NE(file.Open(path, FileMode::kOutput), FileStatus::kOk) << path;
+  }
+  EXPECT_FALSE(fs::exists(site.folder / "out"));
+}
+
+TEST(LocalFiles, ATemporaryListIsPrivateUntilRemoved) {
+  Installation site;
+  LocalFiles other_process(site.platform.root());
+  // Two characters follow the path, as the result field does in a caller's storage.
+  auto path_and_more =
+      Join(Text<42>(R"(C:\karu\sistemas\temp\2026031510203040.dat)"), Text<2>("xx"));
+  const Bytes path = BytesOf(path_and_more).first(42);
+
+  LocalFile list(site.platform.files(), FileOrganisation::kIndexed);
+  ASSERT_EQ(list.Open(ViewOf(path), FileMode::kOutput), FileStatus::kOk);
+  for (const char* key : {"00000009", "00000001", "00000009"})
+    ASSERT_EQ(list.Write(key), FileStatus::kOk);
+  LocalFile theirs(other_process, FileOrganisation::kIndexed);
+  ASSERT_EQ(theirs.Open(ViewOf(path), FileMode::kOutput), FileStatus::kOk);
+  EXPECT_EQ(theirs.ReadByKey("00000001"), FileStatus::kKeyNotFound);
+
+  CallProgram(site.outside, "remove", Text<42>(), ServiceResult());
+  ASSERT_EQ(list.Open(ViewOf(path), FileMode::kInput), FileStatus::kOk);
+  EXPECT_EQ(list.ReadByKey("00000001"), FileStatus::kOk);
+  EXPECT_EQ(list.ReadByKey("00000002"), FileStatus::kKeyNotFound);
+
+  list.CloseUnchecked();
+  CallProgram(site.outside, "remove", path, ServiceResult());
+  EXPECT_TRUE(site.platform.files().idle());
+}
+
+}  // namespace
+}  // namespace stel

@@ -1,0 +1,122 @@
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+#include "platform/start_error.h"
+#include "tests/platform/store_client.h"
+
+namespace stel {
+namespace {
+
+using enum Operation;
+
+class RecordManagerTest : public testing::Test {
+ protected:
+  RecordManagerTest() {
+    EXPECT_EQ(file.Create(), 0);
+    EXPECT_EQ(file.Open(), 0);
+    EXPECT_EQ(file.Put(kInsert, "k1"), 0);
+  }
+
+  TempFolder folder;
+  RecordManager manager{folder / "store"};
+  StoreClient file{manager, R"(C:\DATA\ONE)"};
+};
+
+TEST_F(RecordManagerTest, RefusesWhatItCannotDo) {
+  EXPECT_EQ(file.Do(static_cast<Operation>(15)), 1);
+  EXPECT_EQ(file.Do(kGetFirst, 2), 6);
+  EXPECT_EQ(file.Do(kInsert, -1), 6);
+  EXPECT_EQ(file.Create(kKeepExistingFile), 59);
+  EXPECT_EQ(StoreClient(manager, R"(C:\DATA\TWO)").Open(), 12);
+  for (const char* path :
+       {"", "   ", "ONE", "C:", R"(C:\)", R"(C:\..\ONE)", R"(C:\A:B)", "C:\\A\nB"}) {
+    EXPECT_EQ(StoreClient(manager, path).Create(), 11) << path;
+  }
+
+  file.length = Word(5);
+  EXPECT_EQ(file.Do(kGetFirst), 22);
+  EXPECT_EQ(file.Do(kInsert), 22);
+
+  StoreClient reader(manager, R"(c:\data\one  )");
+  ASSERT_EQ(reader.Open(kOpenReadOnly), 0);
+  ASSERT_EQ(reader.Do(kGetFirst), 0);
+  for (const Operation write : {kInsert, kUpdate, kDelete}) EXPECT_EQ(reader.Do(write), 46);
+}
+
+TEST_F(RecordManagerTest, OnlyAnOpenPositionBlockIsServed) {
+  const PositionBlock was_open = file.position;
+  ASSERT_EQ(file.Do(kClose), 0);
+  for (const PositionBlock& block : {was_open, PositionBlock(), PositionBlock::Filled('\0')}) {
+    file.position = block;
+    for (const Operation operation : {kGetFirst, kInsert, kUnlock, kClose}) {
+      EXPECT_EQ(file.Do(operation), 3);
+    }
+  }
+}
+
+TEST_F(RecordManagerTest, AKeyThatLeavesTheRecordIsNotCreated) {
+  std::string path = R"(C:\BAD)";
+  FilledCreateSpec filled = FillCreateSpec(Keys("5:3"), Word(6), Word(4096));
+  EXPECT_EQ(manager.Execute({kCreate, file.position, BytesOf(filled.spec), filled.length, path, 0}),
+            Status::kCreateFailed);
+}
+
+TEST_F(RecordManagerTest, WhereTheBuffersOverlapTheRecordWins) {
+  ASSERT_EQ(file.Put(kInsert, "k2AB"), 0);
+  file.record = "BA    ";
+  EXPECT_EQ(manager.Execute({kGetEqual, file.position, file.record, file.length, file.record, 1}),
+            Status::kOk);
+  EXPECT_EQ(file.record, "k2AB  ");
+}
+
+TEST_F(RecordManagerTest, AnOpeningNoticesThatAnotherUserReplacedOrRemovedItsFile) {
+  RecordManager other_user(folder / "store");
+  ASSERT_EQ(StoreClient(other_user, R"(C:\DATA\ONE)").Create(), 0);
+  EXPECT_EQ(file.Do(kUpdate), 3006);
+  EXPECT_EQ(file.Do(kGetFirst), 3006);
+  ASSERT_EQ(file.Open(), 0);
+  EXPECT_EQ(file.Do(kGetFirst), 9);
+
+  ASSERT_EQ(other_user.Remove(R"(C:\DATA\ONE)"), Status::kOk);
+  EXPECT_EQ(file.Do(kInsert), 3006);
+  EXPECT_EQ(file.Open(), 12);
+  EXPECT_EQ(file.Do(kInsert), 3);
+}
+
+TEST_F(RecordManagerTest, AnAbortKeepsNewFilesEmptyAndBringsRemovedOnesBack) {
+  StoreClient fresh(manager, R"(C:\DATA\NEW)");
+  ASSERT_EQ(file.Do(kBeginConcurrent), 0);
+  ASSERT_EQ(fresh.Create(), 0);
+  ASSERT_EQ(fresh.Open(), 0);
+  ASSERT_EQ(fresh.Put(kInsert, "k1"), 0);
+  ASSERT_EQ(manager.Remove(R"(C:\DATA\ONE)"), Status::kOk);
+  ASSERT_EQ(file.Do(kAbort), 0);
+
+  EXPECT_EQ(fresh.Do(kGetFirst), 9);
+  EXPECT_EQ(fresh.Put(kInsert, "k1"), 0);
+  EXPECT_EQ(file.Do(kGetFirst), 0);
+}
+
+TEST(StoreFile, ADamagedOrForeignFileIsRefusedAndLeftAsItIs) {
+  TempFolder folder;
+  { RecordManager maker(folder / "whole"); }
+  const std::string whole = ReadFile(folder / "whole");
+
+  sqlite3* foreign = nullptr;
+  sqlite3_open((folder / "foreign").c_str(), &foreign);
+  sqlite3_exec(foreign, "CREATE TABLE files (x)", nullptr, nullptr, nullptr);
+  sqlite3_close(foreign);
+
+  for (const std::string& content :
+       {std::string("x"), std::string(5000, 'x'), ReadFile(folder / "foreign"),
+        whole.substr(0, whole.size() / 2),
+        whole.substr(0, 100) + std::string(whole.size() - 100, 'x')}) {
+    WriteFile(folder / "store", content);
+    EXPECT_THAT([&] { RecordManager manager(folder / "store"); },
+                testing::ThrowsMessage<StartError>(testing::HasSubstr("cannot use the store")));
+    EXPECT_EQ(ReadFile(folder / "store"), content);
+  }
+}
+
+}  // namespace
+}  // namespace stel
