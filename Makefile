@@ -1,5 +1,6 @@
 # make            the two libraries and the stel command, optimised, in build/
-# make test       builds and runs all tests
+# make demo       builds, and runs the generators on a made-up institution
+# make test       builds and runs all demo tests
 # make sanitize   the same tests under AddressSanitizer and UBSan
 # make lint       checks formatting and runs clang-tidy
 # make format     formats the sources
@@ -16,6 +17,9 @@ all:
 	@scripts/install-packages build
 	@$(CONFIGURE) -B build
 	@cmake --build build --target product
+
+demo: all
+	@scripts/demo
 
 test:
 	@scripts/install-packages build test

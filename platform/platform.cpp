@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/error_report.h"
+#include "platform/siblings/sibling_files.h"
+#include "platform/siblings/sibling_routines.h"
 #include "platform/system_services.h"
 
 namespace stel {
@@ -12,6 +14,9 @@ Platform::Platform(const std::filesystem::path& root, Patience patience)
   AddLibraryPrograms();
   AddErrorReport(programs_, console_);
   AddSystemServices(programs_, records_, files_, activity_);
+  AddSiblingFiles(programs_);
+  AddSiblingRoutines(programs_);
+  AddScreenRunTime();
   stel_attach(&services_);
 }
 
@@ -24,6 +29,14 @@ void Platform::AddLibraryPrograms() {
                    [call = program->call](Host&, Arguments arguments) { return call(arguments); },
                    [name = std::string(program->name)] { stel_release(name.c_str()); }});
   }
+}
+
+void Platform::AddScreenRunTime() {
+  const auto show = [this](Host&, Arguments arguments) {
+    display_.Show(RecordAt<ProgressDataBlock>(arguments[1]));
+    return 0;
+  };
+  programs_.Add(kScreenRunTime, {2, show, [this] { display_.Finish(); }});
 }
 
 }  // namespace stel

@@ -7,6 +7,7 @@
 #include "platform/local_files.h"
 #include "platform/odbc_client.h"
 #include "platform/program_table.h"
+#include "platform/progress_display.h"
 #include "platform/root_folder.h"
 #include "platform/standalone_host.h"
 #include "platform/store/record_manager.h"
@@ -33,6 +34,7 @@ class Platform {
 
  private:
   void AddLibraryPrograms();
+  void AddScreenRunTime();
 
   RootFolder root_;
   Console console_;
@@ -40,6 +42,7 @@ class Platform {
   LocalFiles files_{root_};
   OdbcClient sql_;
   ActivityFile activity_{root_.activity_log(), console_};
+  ProgressDisplay display_{console_};
   ProgramTable programs_;
   StandaloneHost host_{programs_, console_};
   Services services_{host_, files_, sql_};

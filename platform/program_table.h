@@ -21,6 +21,8 @@ struct Program {
   std::function<void()> release = {};
 };
 
+inline int DoNothing(Host& /*host*/, Arguments /*arguments*/) { return 0; }
+
 // Programs by name, without regard to case.
 class ProgramTable {
  public:

@@ -9,8 +9,6 @@ namespace {
 
 constexpr unsigned kPageSize = 4096;
 
-int DoNothing(Host& /*host*/, Arguments /*arguments*/) { return 0; }
-
 int Decline(Host& /*host*/, Arguments arguments) {
   RecordAt<ServiceResult>(arguments.back()) = kServiceRefused;
   return 0;

@@ -1,15 +1,15 @@
 // Everything that the library exports. Here addresses become typed records, and here lives all
 // that programs keep from one call to the next.
 
+#include <array>
 #include <exception>
-#include <initializer_list>
-#include <string>
 #include <utility>
 
 #include "programa/access/access_module.h"
 #include "programa/access/access_programs.h"
 #include "programa/access/stelr00.h"
 #include "programa/access/stelr01.h"
+#include "programa/campaigns/generator.h"
 #include "programa/services/services.h"
 #include "programa/stel.h"
 
@@ -67,6 +67,22 @@ struct AccessProgram {
   }
 };
 
+template <const GeneratorProfile& kProfile>
+struct GeneratorProgram {
+  static Generator& Engine() {
+    static Generator generator(kProfile);
+    return generator;
+  }
+
+  static void Release() { Engine().Release(); }
+
+  static int Call(void* common, const TargetPhones& target_phones = {}) {
+    return Enter(common, [&](const Services& services, CommonArea& area) {
+      return Engine().SmsMainLine(services, area, target_phones);
+    });
+  }
+};
+
 }  // namespace
 }  // namespace stel
 
@@ -107,6 +123,21 @@ int STELR01(void* common, void* code, void* text) {
   });
 }
 
+int ENVIEMENSAJES(void* common, void* phone1, void* phone2, void* phone3) {
+  using namespace stel;
+  return GeneratorProgram<kEnviemensajes>::Call(
+      common, {RecordAt<PhoneNumber>(phone1), RecordAt<PhoneNumber>(phone2),
+               RecordAt<PhoneNumber>(phone3)});
+}
+
+int ENVIAMENSAJES(void* common) {
+  return stel::GeneratorProgram<stel::kEnviamensajes>::Call(common);
+}
+
+int VORAVORURARIRE(void* common, void* /*unused*/) {
+  return stel::GeneratorProgram<stel::kVoravorurarire>::Call(common);
+}
+
 namespace stel {
 namespace {
 
@@ -135,8 +166,13 @@ constexpr Export Describe(std::string_view name, void (*release)() = nullptr,
 #define STEL_DESCRIBE_ACCESS_PROGRAM(NAME, settings, keys) \
   Describe<NAME>(#NAME, AccessProgram<settings>::Release, &AccessProgram<settings>::kShape),
 
-constexpr Export kExports[] = {Describe<STELR00>("STELR00"), Describe<STELR01>("STELR01"),
-                               STEL_ACCESS_PROGRAMS(STEL_DESCRIBE_ACCESS_PROGRAM)};
+constexpr Export kExports[] = {
+    Describe<ENVIEMENSAJES>("ENVIEMENSAJES", GeneratorProgram<kEnviemensajes>::Release),
+    Describe<ENVIAMENSAJES>("ENVIAMENSAJES", GeneratorProgram<kEnviamensajes>::Release),
+    Describe<VORAVORURARIRE>("VORAVORURARIRE", GeneratorProgram<kVoravorurarire>::Release),
+    Describe<STELR00>("STELR00"),
+    Describe<STELR01>("STELR01"),
+    STEL_ACCESS_PROGRAMS(STEL_DESCRIBE_ACCESS_PROGRAM)};
 
 }  // namespace
 }  // namespace stel

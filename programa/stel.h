@@ -41,6 +41,16 @@ int STELR00(void* common, void* module_name, void* program_name, void* path, voi
 /* Turns a code (10) into its text (280). */
 int STELR01(void* common, void* code, void* text);
 
+/* Runs today's campaigns of the common area's company and delivers their messages. Campaigns about
+ * loans go to the three numbers (10 each, blank for none), the others to the clients. */
+int ENVIEMENSAJES(void* common, void* phone1, void* phone2, void* phone3);
+
+/* Runs the user's work copies of the campaigns and records whom they reach. Delivers nothing. */
+int ENVIAMENSAJES(void* common);
+
+/* The same on today's date, and over savings accounts too. `unused` is never read. */
+int VORAVORURARIRE(void* common, void* unused);
+
 #ifdef __cplusplus
 }
 #endif

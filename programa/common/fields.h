@@ -122,6 +122,14 @@ class Digits : public Text<N> {
   }
 };
 
+// The number that a text holds between blanks, if it holds nothing else.
+template <std::size_t N>
+constexpr std::optional<Digits<N>> NumberIn(const Text<N>& text) {
+  const std::optional<std::uint64_t> value = ParseDigits(Trim(text.view()));
+  if (!value) return std::nullopt;
+  return Digits<N>(*value);
+}
+
 // The value of a packed decimal: two digits a byte, and the sign in the last half byte.
 constexpr std::optional<std::int64_t> ParsePacked(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > 9) return std::nullopt;
@@ -154,6 +162,11 @@ class Packed {
       byte = static_cast<char>(byte | (rest % 10) << (i % 2 == 0 ? 0 : 4));
     }
   }
+
+  // A field that is not a number gives zero.
+  template <std::size_t M>
+  constexpr explicit Packed(const Digits<M>& digits)
+      : Packed(static_cast<std::int64_t>(digits.value().value_or(0))) {}
 
   static constexpr Packed NotANumber() {
     Packed packed;

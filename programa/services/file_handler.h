@@ -13,6 +13,21 @@ enum class [[nodiscard]] FileStatus : std::uint8_t{
     kDiskFull = 34, kMissing = 35,   kDenied = 37,      kWrongMode = 47,
 };
 
+constexpr const char* Meaning(FileStatus status) {
+  switch (status) {
+    case FileStatus::kBadName:
+      return "bad file name";
+    case FileStatus::kDiskFull:
+      return "disk full";
+    case FileStatus::kMissing:
+      return "no such file or folder";
+    case FileStatus::kDenied:
+      return "not allowed";
+    default:
+      return "I/O error";
+  }
+}
+
 enum class FileOrganisation {
   kLines,    // One record a line.
   kIndexed,  // The whole record is its key. Such a file is private to the process.

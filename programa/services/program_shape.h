@@ -2,10 +2,12 @@
 // further areas, status, key number, open mode.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
 #include "programa/common/bytes.h"
+#include "programa/common/fields.h"
 #include "programa/common/short_list.h"
 
 namespace stel {
@@ -27,5 +29,14 @@ struct KeyedProgram : ProgramShape {
   constexpr explicit KeyedProgram(std::string_view program, AreaLengths further_areas = {})
       : ProgramShape{program, sizeof(Record), further_areas} {}
 };
+
+// Where a scan of one company's rows by key 0 starts: the company, and zeros after it.
+template <FixedLayout Record>
+Record LowestRecordOf(const Text<4>& company) {
+  Record record;
+  std::ranges::fill(BytesOf(record), '0');
+  record.Company = company;
+  return record;
+}
 
 }  // namespace stel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/console.h"
+#include "programa/services/screen_records.h"
+
+namespace stel {
+
+// The progress screen. On a terminal it is one line that changes at most ten times a second;
+// elsewhere each campaign gets a line when it is over. Each error text is shown once a run.
+class ProgressDisplay {
+ public:
+  explicit ProgressDisplay(Console& console) : console_(console) {}
+
+  void Show(const ProgressDataBlock& data);
+
+  // The run is over.
+  void Finish();
+
+ private:
+  std::string Line() const;
+
+  Console& console_;
+  ProgressDataBlock last_;
+  std::chrono::steady_clock::time_point next_update_;
+};
+
+}  // namespace stel

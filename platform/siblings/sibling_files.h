@@ -1,0 +1,28 @@
+// The data of the sibling libraries, kept as keyed files in the same record manager.
+#pragma once
+
+#include <string_view>
+
+#include "platform/program_table.h"
+#include "programa/services/credit_programs.h"
+#include "programa/services/program_shape.h"
+
+namespace stel {
+
+struct LoanRatingRow {
+  LoanIdentity Loan;
+  Text<15> Rating;
+};
+
+// Two routines answer from files. Their own names are taken, so the files' programs have these.
+inline constexpr KeyedProgram<InstallmentRow> kInstallmentPlans("OCRER596-FILE");
+inline constexpr KeyedProgram<LoanRatingRow> kLoanRatings("OCRER827-FILE");
+
+// The program that serves the sibling file of that name, in any case; null if there is none.
+const ProgramShape* FindSiblingFile(std::string_view name);
+
+// One program with the access call for each file. A read that finds nothing leaves the record as it
+// was, and a failure goes through SCONR31.
+void AddSiblingFiles(ProgramTable& programs);
+
+}  // namespace stel

@@ -1,0 +1,41 @@
+// The pass of a campaign without loan criteria: one message to each client who is selected.
+
+#include "programa/campaigns/client_in_hand.h"
+#include "programa/campaigns/pass.h"
+
+namespace stel {
+namespace {
+
+Verdict ClientFilterChain(const Pass& pass, ClientInHand& client) {
+  const auto show = [&] {
+    pass.run.screen.NoteClient(client.record());
+    return pass.run.screen.ShowClientProgress();
+  };
+  return FirstObjection(
+      [&] { return pass.WithinRun(client.record().Company); },
+      [&] { return Require(!client.RefusesContact(), Verdict::kDiscard2); }, show,
+      [&] {
+        return Require(pass.client_list.Admits(client.record().MemberNo), Verdict::kDiscard2);
+      },
+      [&] { return client.ReadStatusAndName(); },
+      [&] { return client.OnCampaignClientList(Verdict::kDiscard2); },
+      [&] { return client.InGoodStanding(); }, [&] { return client.HasPhone(); },
+      [&] { return client.PassesFieldTest(); }, [&] { return client.NotYetSent(); },
+      [&] { return client.FitsProfile(); });
+}
+
+}  // namespace
+
+Verdict ClientPass(const Pass& pass) {
+  ProgramCaller& programs = pass.run.programs;
+  auto record = LowestRecordOf<ClientRecord>(pass.run.common.CompanyCode);
+  const auto examine = [&] {
+    ClientInHand client(pass, record);
+    return FirstObjection([&] { return ClientFilterChain(pass, client); },
+                          [&] { return client.Send({}); });
+  };
+  return pass.Scan([&] { return programs.GetFrom(kOclia01, record); },
+                   [&] { return programs.GetNext(kOclia01, record); }, examine);
+}
+
+}  // namespace stel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+
+#include "programa/access/files/stela07.h"
+#include "programa/access/files/stela08.h"
+#include "programa/campaigns/message.h"
+#include "programa/campaigns/progress_screen.h"
+#include "programa/services/program_caller.h"
+
+namespace stel {
+
+// A run's view of the contact history. A row suppresses its message for good, so one may be written
+// only for a message that its channel has really taken.
+class ContactHistory {
+ public:
+  ContactHistory(ProgramCaller& programs, ProgressScreen& screen,
+                 const KeyedProgram<ContactHistoryRow>& file)
+      : programs_(programs), screen_(screen), file_(file) {}
+
+  // Discards if the campaign has reached this number before. A blank number is looked up too.
+  Verdict AlreadySentCheck(const SmsCampaign& campaign, const PhoneNumber& phone);
+
+  // Records a message, unless its campaign's text is blank. A failure is reported, and the run
+  // goes on: the message is out.
+  Verdict WriteContactHistory(const SmsCampaign& campaign, const Contact& contact);
+
+  // For a channel whose messages count only when it commits: from now on rows wait in memory, where
+  // AlreadySentCheck sees them, and are lost unless WriteHeldRows is called.
+  void HoldRows() { holding_ = true; }
+  void WriteHeldRows();
+
+ private:
+  struct HeldRows {
+    Text<280> campaign_text;
+    std::deque<Contact> contacts;
+    std::set<PhoneNumber> phones;
+  };
+
+  Verdict Insert(const Text<40>& campaign_id, const Text<280>& campaign_text,
+                 const Contact& contact);
+
+  ProgramCaller& programs_;
+  ProgressScreen& screen_;
+  const KeyedProgram<ContactHistoryRow>& file_;
+  bool holding_ = false;
+  std::map<Text<40>, HeldRows> held_;  // By campaign id.
+};
+
+}  // namespace stel

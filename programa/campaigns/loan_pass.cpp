@@ -1,0 +1,104 @@
+// The pass of a campaign that has loan criteria.
+
+#include <optional>
+
+#include "programa/campaigns/client_in_hand.h"
+#include "programa/campaigns/loan_composer.h"
+#include "programa/campaigns/loan_criteria.h"
+#include "programa/campaigns/loan_scan.h"
+#include "programa/campaigns/pass.h"
+
+namespace stel {
+namespace {
+
+class LoanExaminer {
+ public:
+  explicit LoanExaminer(const Pass& pass) : pass_(pass), composer_(pass) {}
+
+  Verdict Examine(const LoanRecord& loan) {
+    return FirstObjection([&] { return LoanFilterChain(loan); }, [&] { return Send(loan); });
+  }
+
+ private:
+  Verdict LoanFilterChain(const LoanRecord& loan) {
+    const SmsCampaign& campaign = pass_.campaign;
+    const CampaignFiles& files = pass_.run.profile.files;
+    return FirstObjection(
+        [&] { return pass_.WithinRun(loan.Company); },
+        [&] {
+          return pass_.CampaignListCheck(campaign.UseProductList, files.product_list,
+                                         Join(Digits<1>(), loan.ProductCode));
+        },
+        [&] { return Require(pass_.client_list.Admits(loan.MemberNo), Verdict::kDiscard1); },
+        [&] {
+          return pass_.CampaignListCheck(campaign.UseLoanList, files.loan_list, loan.LoanCode);
+        },
+        [&] { return TakeClient(loan); }, [&] { return pass_.run.screen.ShowLoanProgress(loan); },
+        [&] { return client_->HasPhone(); }, [&] { return client_->InGoodStanding(); },
+        [&] { return client_->PassesFieldTest(); },
+        [&] {
+          return ToCaller() ? pass_.NotYetSentTo(pass_.run.target_phones) : client_->NotYetSent();
+        },
+        [&] { return HasWantedRating(pass_, loan); }, [&] { return OnLoanCodeList(pass_, loan); },
+        [&] { return client_->FitsProfile(); }, [&] { return InWantedCategory(pass_, loan); },
+        [&] { return InLoanDateBands(pass_, loan); },
+        [&] { return Require(AdmitsPercentage(campaign, loan), Verdict::kDiscard1); },
+        [&] { return InInstallmentBands(pass_, loan); });
+  }
+
+  // A member's loans follow one another, so the reads are made once and their verdict serves all.
+  Verdict TakeClient(const LoanRecord& loan) {
+    if (client_ && client_->Is(loan.Company, loan.MemberNo)) return client_verdict_;
+    ClientInHand& client = client_.emplace(pass_, loan.Company, loan.MemberNo);
+    client_verdict_ = FirstObjection(
+        [&] { return pass_.UnlessFailed(client.Read()); }, [&] { return client.MemberCheck(); },
+        [&] { return client.OnCampaignClientList(Verdict::kDiscard1); },
+        [&] { return client.ReadDetails(client.record().BranchCode); });
+    return client_verdict_;
+  }
+
+  Verdict Send(const LoanRecord& loan) {
+    std::optional<ComposedText> text;
+    const Verdict verdict =
+        FirstObjection([&] { return composer_.ComposeMessage(loan, *client_, text); },
+                       [&] { return pass_.CountSelected(); });
+    if (verdict != Verdict::kGoOn || !text) return verdict;
+    if (!ToCaller()) return DeliverToTarget(loan, client_->Phone(), *text);
+
+    // The cap was tested before the loan, so these may take a run up to two beyond it.
+    bool delivered = false;
+    for (const PhoneNumber& phone : pass_.run.target_phones) {
+      if (phone.blank()) continue;
+      if (const Verdict sent = DeliverToTarget(loan, phone, *text); sent != Verdict::kGoOn)
+        return sent;
+      delivered = true;
+    }
+    return Require(!delivered, Verdict::kEndPass);
+  }
+
+  Verdict DeliverToTarget(const LoanRecord& loan, const PhoneNumber& phone,
+                          const ComposedText& text) const {
+    return pass_.Emit({loan.MemberNo, loan.Reference(), phone}, text);
+  }
+
+  bool ToCaller() const {
+    return pass_.run.profile.loan_messages_to == LoanMessagesTo::kTheCallersNumbers;
+  }
+
+  const Pass& pass_;
+  LoanComposer composer_;
+  std::optional<ClientInHand> client_;
+  Verdict client_verdict_ = Verdict::kGoOn;
+};
+
+}  // namespace
+
+Verdict LoanPass(const Pass& pass) {
+  LoanScan scan(pass.run.programs, pass.campaign);
+  LoanExaminer examiner(pass);
+  return pass.Scan(
+      [&] { return scan.First(); }, [&] { return scan.NextLoan(); },
+      [&] { return scan.IsBeyondScan() ? Verdict::kEndPass : examiner.Examine(scan.loan()); });
+}
+
+}  // namespace stel

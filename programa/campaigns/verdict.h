@@ -1,0 +1,35 @@
+#pragma once
+
+namespace stel {
+
+// What a step says about the loan, client or account in hand.
+enum class [[nodiscard]] Verdict{
+    kGoOn,
+    kDiscard1,  // Turn it away. The screen is told with refresh code "1",
+    kDiscard2,  // or with "2".
+    kEndPass,   // On to the next campaign.
+    kEndJob,
+};
+
+constexpr bool IsDiscard(Verdict verdict) {
+  return verdict == Verdict::kDiscard1 || verdict == Verdict::kDiscard2;
+}
+
+constexpr Verdict Require(bool condition, Verdict otherwise) {
+  return condition ? Verdict::kGoOn : otherwise;
+}
+
+// What is left of a verdict when its pass is over: only the end of the job reaches further.
+constexpr Verdict AfterPass(Verdict verdict) {
+  return Require(verdict != Verdict::kEndJob, verdict);
+}
+
+// Runs the steps in order, up to the first that does not say to go on.
+template <typename... Steps>
+Verdict FirstObjection(Steps... steps) {
+  Verdict verdict = Verdict::kGoOn;
+  static_cast<void>((((verdict = steps()) == Verdict::kGoOn) && ...));
+  return verdict;
+}
+
+}  // namespace stel

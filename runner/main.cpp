@@ -1,0 +1,175 @@
+// The stel command. It stands in for the libraries that fill the data files and call the
+// generators.
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "runner/commands.h"
+#include "runner/sample_institution.h"
+
+namespace stel {
+namespace {
+
+enum ExitStatus { kDone = 0, kFailed = 1, kWrongUsage = 2 };
+
+struct Options {
+  std::string root;
+  std::string program;
+  std::string file;
+  std::string user{kDefaultUser};
+  std::string company;
+  std::string date;
+  std::vector<std::string> phones;
+  std::string members = "12";
+};
+
+constexpr const char* kFooter =
+    R"(Files for load and dump hold each record at exactly its length, then a line feed.
+PROGRAM, in any case, is an access program (STELA02 to STELA53 but 17, 22, 30 and 31; ENVIOS;
+TELRECEP) or a sibling library's file (OCLIA01, OCLIA12, OCLIA19, SCONA05, OPERA72, OCREA03,
+OCREA38, OCREA48, OCREA102, OCREA105, OCREA107, OCREA409, OCREA436, OCREA503, OCRER596, OCRER827,
+OCEMA01, OCEMA02, OCEMA05, OCEMA06, OCEMA19).
+
+Exit status: 0 done, 1 failed, 2 wrong usage.)";
+
+// Lists every verb's options in the one help text.
+class FullHelp : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    const bool top = app->get_parent() == nullptr;
+    return Formatter::make_help(app, std::move(name), top ? CLI::AppFormatMode::All : mode);
+  }
+};
+
+template <typename Test>
+CLI::Validator Must(Test test, const std::string& complaint) {
+  return {
+      [=](const std::string& value) { return test(value) ? "" : '"' + value + "\" " + complaint; },
+      ""};
+}
+
+template <typename Field>
+CLI::Validator Fits() {
+  return Must([](const std::string& value) { return value.size() <= sizeof(Field); },
+              "is longer than " + std::to_string(sizeof(Field)) + " characters");
+}
+
+CLI::Validator IsGiven() {
+  return Must([](const std::string& value) { return !Trim(value).empty(); }, "is blank");
+}
+
+bool IsDate(const std::string& value) {
+  return value.size() == sizeof(Date) && CalendarDay(Text<8>(value));
+}
+
+// 0 for what is no such count.
+std::uint32_t MemberCount(const std::string& value) {
+  const std::uint64_t count = ParseDigits(value).value_or(0);
+  return count <= kMostSampleMembers ? static_cast<std::uint32_t>(count) : 0;
+}
+
+void DefineVerbs(CLI::App& app, Options& options) {
+  app.formatter(std::make_shared<FullHelp>());
+  app.add_option("--root", options.root, "The installation's folder; made ready if it is new")
+      ->required()
+      ->type_name("DIR");
+  app.require_subcommand(1)->fallthrough();
+
+  CLI::App* load =
+      app.add_subcommand("load", "Add a file's records to a data file: all of them, or none");
+  CLI::App* dump =
+      app.add_subcommand("dump", "Write a data file to standard output, in the order of key 0");
+  CLI::App* run = app.add_subcommand("run", "Run today's campaigns of one company");
+  CLI::App* sample =
+      app.add_subcommand("sample", "Write a made-up institution, company 0001, into a new root");
+
+  for (CLI::App* verb : {load, dump}) {
+    verb->add_option("PROGRAM", options.program, "The data file's program")
+        ->required()
+        ->check(Must(FindDataFile, "is no data file's program"));
+  }
+  load->add_option("FILE", options.file, "The records")->required();
+
+  run->add_option("GENERATOR", options.program, "ENVIEMENSAJES, ENVIAMENSAJES or VORAVORURARIRE")
+      ->required()
+      ->check(Must(FindGenerator, "is no generator"));
+  run->add_option("--company", options.company, "The company's code")
+      ->required()
+      ->type_name("CODE")
+      ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven());
+  run->add_option("--date", options.date, "The process date; today unless given")
+      ->type_name("YYYYMMDD")
+      ->check(Must(IsDate, "is not a date"));
+  run->add_option("--phone", options.phones,
+                  "Where ENVIEMENSAJES sends a loan campaign; up to three times")
+      ->type_name("NUMBER")
+      ->allow_extra_args(false)
+      ->check(Fits<PhoneNumber>());
+
+  for (CLI::App* verb : {load, dump, run}) {
+    verb->add_option("--user", options.user, "Whose work copies; " + options.user + " unless given")
+        ->type_name("NAME")
+        ->check(Fits<decltype(CommonArea::UserId)>() & IsGiven());
+  }
+  sample
+      ->add_option("--members", options.members,
+                   "How many members; " + options.members + " unless given")
+      ->type_name("N")
+      ->check(Must(MemberCount, "is not a number from 1 to " + std::to_string(kMostSampleMembers)));
+  app.footer(kFooter);
+}
+
+bool Execute(const std::string& verb, const Options& options) {
+  if (verb == "load") {
+    std::ifstream input(options.file, std::ios::binary);
+    if (input.peek(); !input.is_open() || input.bad()) {
+      throw std::runtime_error("cannot read " + options.file + ": " + std::strerror(errno));
+    }
+    Caller caller(options.root, options.user);
+    return Load(caller, *FindDataFile(options.program), input);
+  }
+
+  Caller caller(options.root, options.user);
+  if (verb == "dump") return Dump(caller, *FindDataFile(options.program), std::cout);
+  if (verb == "sample") return MakeSample(caller, MemberCount(options.members));
+
+  caller.common().CompanyCode = Text<4>(options.company);
+  if (!options.date.empty()) caller.common().ProcessDate = Text<8>(options.date);
+  std::array<PhoneNumber, 3> phones;
+  std::ranges::transform(options.phones, phones.begin(),
+                         [](const auto& phone) { return PhoneNumber(phone); });
+  return RunGenerator(caller, *FindGenerator(options.program), phones);
+}
+
+ExitStatus Main(int argc, char** argv) {
+  CLI::App app("Fills and reads Stel's data files, and runs its SMS campaigns.", "stel");
+  Options options;
+  DefineVerbs(app, options);
+  try {
+    app.parse(argc, argv);
+    if (options.phones.size() > 3) throw CLI::ValidationError("--phone", "at most three numbers");
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return kDone;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "stel: " << WithoutControls(error.what()) << " (see stel --help)\n";
+    return kWrongUsage;
+  }
+  return Execute(app.get_subcommands().front()->get_name(), options) ? kDone : kFailed;
+}
+
+}  // namespace
+}  // namespace stel
+
+int main(int argc, char** argv) {
+  try {
+    return stel::Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "stel: " << error.what() << '\n';
+    return stel::kFailed;
+  }
+}
