@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,7 +17,10 @@ SqlResult Failure(std::string_view text) { return {-1, Text<70>(WithoutControls(
 
 SqlResult NotConnected() { return Failure("There is no SQL connection"); }
 
-SQLCHAR* OdbcText(std::string& text) { return reinterpret_cast<SQLCHAR*>(text.data()); }
+template <typename Characters>
+SQLCHAR* OdbcText(Characters& text) {
+  return reinterpret_cast<SQLCHAR*>(text.data());
+}
 
 class Handle {
  public:
@@ -36,23 +41,32 @@ class Handle {
     handle_ = SQL_NULL_HANDLE;
   }
 
+  struct Diagnosis {
+    std::array<char, SQL_SQLSTATE_SIZE + 1> state{};
+    std::array<char, SQL_MAX_MESSAGE_LENGTH> message{};
+  };
+
+  // Why the last call on this handle failed. Empty if the driver does not say.
+  Diagnosis Diagnose() const {
+    Diagnosis diagnosis;
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLGetDiagRec(type_, handle_, 1, OdbcText(diagnosis.state), &native,
+                  OdbcText(diagnosis.message), SQL_MAX_MESSAGE_LENGTH, &length);
+    return diagnosis;
+  }
+
   // The result of a call that was made on this handle.
   SqlResult Check(SQLRETURN code) const {
     if (SQL_SUCCEEDED(code)) return {};
-    std::string state(SQL_SQLSTATE_SIZE + 1, '\0');
-    std::string message(SQL_MAX_MESSAGE_LENGTH, '\0');
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRec(type_, handle_, 1, OdbcText(state), &native, OdbcText(message),
-                                     SQL_MAX_MESSAGE_LENGTH, &length))) {
-      return Failure("The SQL driver failed and gave no reason");
-    }
+    const Diagnosis diagnosis = Diagnose();
     // The names of the layers, in brackets, would use up the little room there is for the reason.
-    std::string_view reason = message.c_str();
+    std::string_view reason = diagnosis.message.data();
     while (reason.starts_with('[') && reason.find(']') != std::string_view::npos) {
       reason.remove_prefix(reason.find(']') + 1);
     }
-    return Failure(Trim(reason).empty() ? message.c_str() : Trim(reason));
+    return Failure(Trim(reason).empty() ? "The SQL driver failed and gave no reason"
+                                        : Trim(reason));
   }
 
  private:
@@ -62,7 +76,8 @@ class Handle {
 
 // Where a bound value stays while its statement runs.
 struct Parameter {
-  std::vector<SQLWCHAR> characters;
+  std::string latin1;
+  std::vector<SQLWCHAR> unicode;
   SQLBIGINT number = 0;
   SQLLEN length = 0;
 };
@@ -91,10 +106,16 @@ class OdbcClient::Connection {
   }
 
   SqlResult Execute(std::string_view sql, std::span<const HostVariable> values) {
-    SqlResult result = Prepare(sql);
-    parameters_.resize(values.size());
-    for (std::size_t i = 0; i < values.size() && result.ok(); ++i) result = Bind(i, values[i]);
-    return result.ok() ? statement_.Check(SQLExecute(statement_.get())) : result;
+    const SqlResult prepared = Prepare(sql);
+    if (!prepared.ok()) return prepared;
+    const SqlResult result = BindAndExecute(values);
+    // A driver without Unicode says that it lacks the feature, before anything reaches the
+    // database.
+    constexpr std::string_view kNotImplemented = "HYC00";
+    if (result.ok() || !unicode_ || statement_.Diagnose().state.data() != kNotImplemented)
+      return result;
+    unicode_ = false;
+    return BindAndExecute(values);
   }
 
   SqlResult EndTransaction(SQLSMALLINT how) {
@@ -123,6 +144,14 @@ class OdbcClient::Connection {
     return result;
   }
 
+  SqlResult BindAndExecute(std::span<const HostVariable> values) {
+    parameters_.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (const SqlResult bound = Bind(i, values[i]); !bound.ok()) return bound;
+    }
+    return statement_.Check(SQLExecute(statement_.get()));
+  }
+
   SqlResult Bind(std::size_t index, const HostVariable& value) {
     Parameter& parameter = parameters_[index];
     const auto bind = [&](SQLSMALLINT c_type, SQLSMALLINT sql_type, SQLULEN size, void* data) {
@@ -137,17 +166,20 @@ class OdbcClient::Connection {
       parameter.length = sizeof(parameter.number);
       return bind(SQL_C_SBIGINT, SQL_BIGINT, 0, &parameter.number);
     }
-    // Latin-1 is the head of Unicode. A zero byte would end the text for most drivers.
-    parameter.characters.clear();
-    for (const unsigned char c : value.bytes) parameter.characters.push_back(c == 0 ? ' ' : c);
-    parameter.length = static_cast<SQLLEN>(value.bytes.size() * sizeof(SQLWCHAR));
-    return bind(SQL_C_WCHAR, SQL_WCHAR, value.bytes.size(), parameter.characters.data());
+    // A zero byte would end the text for most drivers.
+    std::string& text = parameter.latin1 = value.bytes;
+    std::ranges::replace(text, '\0', ' ');
+    parameter.length = static_cast<SQLLEN>(text.size() * (unicode_ ? sizeof(SQLWCHAR) : 1));
+    if (!unicode_) return bind(SQL_C_CHAR, SQL_CHAR, text.size(), text.data());
+    parameter.unicode.assign(OdbcText(text), OdbcText(text) + text.size());  // Latin-1 is its head.
+    return bind(SQL_C_WCHAR, SQL_WCHAR, text.size(), parameter.unicode.data());
   }
 
   Handle environment_{SQL_HANDLE_ENV};
   Handle link_{SQL_HANDLE_DBC};
   Handle statement_{SQL_HANDLE_STMT};
   bool open_ = false;
+  bool unicode_ = true;
   std::string prepared_;
   std::vector<Parameter> parameters_;
 };

@@ -8,8 +8,8 @@
 
 namespace stel {
 
-// The SQL run time, on ODBC. Every value is bound, and characters reach the database as the same
-// letters whatever its encoding.
+// The SQL run time, on ODBC. Every value is bound. Characters are handed over as Unicode, or as
+// Latin-1 to a driver that has no Unicode.
 class OdbcClient final : public SqlClient {
  public:
   OdbcClient();

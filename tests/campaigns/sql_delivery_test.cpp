@@ -1,0 +1,116 @@
+// Mode "S" against real databases, through their ODBC drivers.
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "tests/support/institution.h"
+#include "tests/support/shell.h"
+
+namespace stel {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+constexpr const char* kRows =
+    "SELECT rtrim(Envios_Cel), rtrim(Envios_Pro), rtrim(Envios_Msg), Envios_Sit, Envios_Soc, "
+    "Envios_Fec FROM Envios";
+constexpr const char* kExpectedRow = "5550000012|SOCIO|Hola MUÑOZ '); --|N|12|20260315";
+
+// Two members who share a number, so that only the first is written to.
+void AddFamily(Institution& site) {
+  ClientRecord client = Client(12);
+  client.Name = "MU\xD1OZ\0'); --";
+  site.Add(client);
+  client.MemberNo = "00000013";
+  site.Add(client);
+  site.Add(Campaign());
+}
+
+// A server of its own, on a socket in its own folder.
+class Postgres {
+ public:
+  Postgres() {
+    // The server refuses to run as root.
+    if (::geteuid() == 0) {
+      Require("chown postgres " + folder_.path().string());
+      as_owner_ = "cd / && runuser -u postgres -- ";
+    }
+    Require(Tool("initdb") + " --no-sync --auth=trust --username=sms --encoding=UTF8 --locale=C");
+    Require(Tool("pg_ctl") + " start --wait --log " + (folder_ / "log").string() +
+            " --options \"-c listen_addresses= -k " + folder_.path().string() + '"');
+  }
+  Postgres(const Postgres&) = delete;
+  Postgres& operator=(const Postgres&) = delete;
+  ~Postgres() { Shell(Tool("pg_ctl") + " stop --mode=immediate"); }
+
+  Strings Query(const std::string& sql) const {
+    return Lines(Require("PGCLIENTENCODING=UTF8 psql -XAtq -U sms -d postgres -h " +
+                         folder_.path().string() + " -c \"" + sql + '"'));
+  }
+
+  std::string DataSource(const std::string& driver) const {
+    return DefineDataSource(folder_, "Driver = " + driver + "\nServername = " +
+                                         folder_.path().string() + "\nDatabase = postgres");
+  }
+
+ private:
+  static std::string Require(const std::string& command) {
+    const ShellResult result = Shell(command);
+    if (result.status != 0) throw std::runtime_error(command + ": " + result.out + result.err);
+    return result.out;
+  }
+
+  std::string Tool(const std::string& name) const {
+    return as_owner_ + "$(ls -v /usr/lib/postgresql/*/bin/" + name + " | tail -n 1) -D " +
+           (folder_ / "data").string();
+  }
+
+  TempFolder folder_;
+  std::string as_owner_;
+};
+
+TEST(SqlDelivery, ReachesSqliteAndRecordsOnlyAfterTheCommit) {
+  Institution site("S");
+  AddFamily(site);
+  site.outside.fails = [&](std::string_view action) {
+    if (action == "commit") {
+      EXPECT_THAT(site.History(), SizeIs(0));
+    }
+    return false;
+  };
+  site.Run();
+  EXPECT_THAT(site.Errors(), SizeIs(0));
+  EXPECT_THAT(site.sql->Query(kRows), ElementsAre(kExpectedRow));
+  EXPECT_THAT(site.Reached(), ElementsAre(12));
+}
+
+TEST(SqlDelivery, ReachesPostgresAsTheConfiguredUser) {
+  const Postgres server;
+  server.Query(kEnviosTable);
+  const auto run = [&](const char* driver, const Text<8>& user, std::size_t recorded) {
+    Institution site("S");
+    site.config.DataSource = Text<42>(server.DataSource(driver));
+    site.config.UserId = user;
+    AddFamily(site);
+    site.Run();
+    site.ExpectNothingLeftOpen();
+    EXPECT_THAT(site.History(), SizeIs(recorded));
+    return site.Errors();
+  };
+
+  for (const char* driver :
+       {"PostgreSQL Unicode", "PostgreSQL ANSI\nConnSettings = SET client_encoding TO 'LATIN1'"}) {
+    EXPECT_THAT(run(driver, "sms", 1), SizeIs(0));
+    EXPECT_THAT(server.Query(kRows), ElementsAre(kExpectedRow)) << driver;
+    server.Query("DELETE FROM Envios");
+  }
+
+  EXPECT_THAT(run("PostgreSQL Unicode", "nobody", 0), SizeIs(1));
+  server.Query("ALTER TABLE Envios ADD CHECK (Envios_Soc <> 12)");
+  EXPECT_THAT(run("PostgreSQL Unicode", "sms", 0), ElementsAre(HasSubstr("violates check")));
+}
+
+}  // namespace
+}  // namespace stel

@@ -1,0 +1,166 @@
+// The stel command, as its users run it.
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+#include "tests/support/institution.h"
+#include "tests/support/shell.h"
+
+namespace stel {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::SizeIs;
+
+class Command : public testing::Test {
+ protected:
+  ShellResult Run(const std::string& arguments) const { return Stel(root, arguments); }
+
+  ShellResult Load(const std::string& arguments, const std::string& content) const {
+    WriteFile(folder / "input", content);
+    return Run("load " + arguments + " " + (folder / "input").string());
+  }
+
+  static std::string Line(std::string_view text, std::size_t length = 40) {
+    return Padded(text, length) + '\n';
+  }
+
+  TempFolder folder;
+  std::filesystem::path root = folder / "root";
+};
+
+TEST_F(Command, DumpsWhatItLoadedInKeyOrder) {
+  const std::string with_any_byte = Line(std::string("0002\n\0\xFF\r", 8));
+  EXPECT_EQ(Run("dump STELA05").status, 0);
+  ASSERT_EQ(Load("stela05", with_any_byte + Line("0001")).status, 0);
+  EXPECT_EQ(Run("dump Stela05").out, Line("0001") + with_any_byte);
+
+  for (const auto& [name, length] :
+       {std::pair("ocrer596", 326), {"OCRER827", 43}, {"OCEMA02", 85}, {"STELA26", 446}}) {
+    ASSERT_EQ(Load(name, Line("0001", length)).status, 0) << name;
+    EXPECT_EQ(Run(std::string("dump ") + name).out, Line("0001", length));
+  }
+  EXPECT_EQ(Run("dump STELA26 --user OTHER").out, "");
+}
+
+TEST_F(Command, LoadsAllOfAFileOrNothing) {
+  ASSERT_EQ(Load("STELA05", Line("0009")).status, 0);
+  const std::pair<std::string, const char*> kFaults[] = {
+      {Line("0002", 39) + Line("0003"), "record 2 has the wrong length"},
+      {Line("0002", 41), "record 2 has the wrong length"},
+      {Padded("0002", 40), "record 2 has the wrong length"},
+      {Line("0002") + Line("0009"), "record 3 has a duplicate key"}};
+  for (const auto& [rest, message] : kFaults) {
+    const ShellResult result = Load("STELA05", Line("0001") + rest);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(Lines(result.err), ElementsAre(HasSubstr(message)));
+    EXPECT_EQ(Run("dump STELA05").out, Line("0009"));
+  }
+}
+
+TEST_F(Command, AnswersBadInputWithOneLine) {
+  const std::pair<const char*, int> kCases[] = {
+      {"", 2},
+      {"dump STELA01", 2},
+      {"dump STELR00", 2},
+      {"dump STELA27 --user NINECHARS", 2},
+      {"dump STELA27 --user ../x", 1},
+      {"load STELA05 missing", 1},
+      {"load STELA05 /", 1},
+      {"run STELA05 --company 0001", 2},
+      {"run ENVIEMENSAJES", 2},
+      {"run ENVIEMENSAJES --company 00001", 2},
+      {"run ENVIEMENSAJES --company 0001 --date 20260229", 2},
+      {"run ENVIEMENSAJES --company 0001 --phone 12345678901", 2},
+      {"run ENVIEMENSAJES --company 0001 --phone 1 --phone 2 --phone 3 --phone 4", 2},
+      {"sample --members 0", 2}};
+  for (const auto& [arguments, status] : kCases) {
+    const ShellResult result = Run(arguments);
+    EXPECT_EQ(result.status, status) << arguments;
+    EXPECT_THAT(Lines(result.err), SizeIs(1)) << arguments;
+  }
+
+  WriteFile(root / "stel.db", "not a store");
+  for (const auto& unusable : {root, root / "stel.db"}) {
+    const ShellResult result = Stel(unusable, "dump STELA05");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(Lines(result.err), ElementsAre(HasSubstr("cannot use")));
+  }
+  EXPECT_THAT(Shell(STEL_COMMAND " --help").out,
+              AllOf(HasSubstr("--phone"), HasSubstr("Exit status")));
+}
+
+TEST_F(Command, WritesTheSameSampleIntoNewRootsOnly) {
+  ASSERT_EQ(Run("sample --members 30").status, 0);
+  ASSERT_EQ(Stel(folder / "second", "sample --members 30").status, 0);
+  EXPECT_EQ(Run("sample").status, 1);
+  EXPECT_EQ(Run("dump OCLIA01").out.size(), 30 * 895);
+  EXPECT_EQ(Run("dump OCLIA01").out, Stel(folder / "second", "dump OCLIA01").out);
+  EXPECT_EQ(Run("dump OCLIA01 >/dev/full").status, 1);
+}
+
+TEST_F(Command, RunShowsALinePerCampaignAndEachErrorOnce) {
+  ASSERT_EQ(Run("sample").status, 0);
+  ShellResult result = Run("run --phone 555 enviemensajes --company 0001 --date 20260315");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_THAT(Lines(result.err),
+              ElementsAre("ASAMBLEA: reviewed 11, sent 9", "MORA: reviewed 1, sent 1"));
+  EXPECT_THAT(Lines(ReadFile(root / "C/karu/Externos/SMS.TXT")).back(),
+              testing::EndsWith("|20260315"));
+
+  LoanRecord orphan = Loan(1);
+  std::string orphans;
+  for (const char* code : {"0008", "0009"}) {
+    orphan.CodeB = Text<4>(code);
+    orphans += Line(ViewOf(orphan), sizeof(orphan));
+  }
+  ASSERT_EQ(Load("OCREA38", orphans).status, 0);
+  ASSERT_EQ(Load("STELA08", Line(ViewOf(LoanCampaign("ORPHANS")), sizeof(SmsCampaign))).status, 0);
+  result = Run("run ENVIEMENSAJES --company 0001");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(Lines(result.err),
+              testing::Contains("Producto de creditos no esta registrado").Times(1));
+
+  // The screen is given the text that SCONR31 has shown already.
+  QuerySqlite(root / "stel.db", "UPDATE files SET spec = x'00' WHERE instr(path, 'STELA08')");
+  result = Run("run ENVIEMENSAJES --company 0001");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(Lines(result.err),
+              ElementsAre(HasSubstr("STELA08: operation 0 (open) failed with status 2")));
+  EXPECT_EQ(Run("run ENVIAMENSAJES --company 0001").status, 0);
+  EXPECT_EQ(Run("run VORAVORURARIRE --company 0001 --user A:").status, 1);
+}
+
+TEST_F(Command, OnATerminalProgressIsOneLineThatChangesTenTimesASecond) {
+  ASSERT_EQ(Run("sample --members 1000").status, 0);
+  const auto start = std::chrono::steady_clock::now();
+  const ShellResult result =
+      Shell("script --quiet --return --command '" STEL_COMMAND " --root " + root.string() +
+            " run ENVIEMENSAJES --company 0001' /dev/null </dev/null");
+  const auto intervals =
+      (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(100);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(std::ranges::count(result.out, '\n'), 1);
+  EXPECT_THAT(std::ranges::count(result.out, '\x1B'),
+              AllOf(testing::Ge(1), testing::Le(intervals + 1)));
+}
+
+TEST_F(Command, AFullDiskLeavesOnlyWholeLinesInTheOutput) {
+  // The store would fill up first, so the campaign's blank text keeps it from being written.
+  ASSERT_EQ(Run("sample --members 2000").status, 0);
+  ASSERT_EQ(Load("STELA08", Line(ViewOf(Campaign("BLANK", "")), sizeof(SmsCampaign))).status, 0);
+  ASSERT_EQ(Run("run ENVIEMENSAJES --company 0001").status, 0);
+  const ShellResult result = Shell("trap '' XFSZ; ulimit -f 200; " STEL_COMMAND " --root " +
+                                   root.string() + " run ENVIEMENSAJES --company 0001");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("disk full"));
+  const std::string output = ReadFile(root / "C/karu/Externos/SMS.TXT");
+  EXPECT_GT(output.size(), 0);
+  EXPECT_EQ(output.size() % 177, 0);
+}
+
+}  // namespace
+}  // namespace stel
