@@ -119,10 +119,14 @@ class OdbcClient::Connection {
   }
 
   SqlResult EndTransaction(SQLSMALLINT how) {
-    // Some drivers drop prepared statements at this point.
+    // A driver that has noticed a lost connection may find nothing to commit, and call that
+    // success.
+    const SqlResult result = IsLost() ? Failure("The SQL connection was lost")
+                                      : link_.Check(SQLEndTran(SQL_HANDLE_DBC, link_.get(), how));
+    // Some drivers drop prepared statements with the transaction.
     prepared_.clear();
     statement_.Free();
-    return link_.Check(SQLEndTran(SQL_HANDLE_DBC, link_.get(), how));
+    return result;
   }
 
   SqlResult Close() {
@@ -133,6 +137,13 @@ class OdbcClient::Connection {
   }
 
  private:
+  bool IsLost() const {
+    SQLULEN dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(
+               SQLGetConnectAttr(link_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+  }
+
   SqlResult Prepare(std::string_view sql) {
     if (sql == prepared_) return {};
     prepared_ = sql;
@@ -149,7 +160,12 @@ class OdbcClient::Connection {
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (const SqlResult bound = Bind(i, values[i]); !bound.ok()) return bound;
     }
-    return statement_.Check(SQLExecute(statement_.get()));
+    const SQLRETURN code = SQLExecute(statement_.get());
+    // A trigger may drop the row without an error.
+    SQLLEN rows = -1;
+    if (SQL_SUCCEEDED(code)) SQLRowCount(statement_.get(), &rows);
+    if (code == SQL_NO_DATA || rows == 0) return Failure("The database stored no row");
+    return statement_.Check(code);
   }
 
   SqlResult Bind(std::size_t index, const HostVariable& value) {

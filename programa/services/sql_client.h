@@ -36,6 +36,7 @@ class SqlClient {
   // An empty user connects with the data source alone. There is never a password.
   virtual SqlResult Connect(std::string_view data_source, std::string_view user) = 0;
 
+  // A statement that affects no row has failed.
   virtual SqlResult Execute(std::string_view statement, std::span<const HostVariable> values) = 0;
   virtual SqlResult Commit() = 0;
   virtual SqlResult Rollback() = 0;

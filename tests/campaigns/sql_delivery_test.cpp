@@ -6,6 +6,10 @@
 #include "tests/support/institution.h"
 #include "tests/support/shell.h"
 
+// A leak inside PostgreSQL's driver is not ours to mend.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() { return "leak:psqlodbc"; }
+
 namespace stel {
 namespace {
 
@@ -89,11 +93,16 @@ TEST(SqlDelivery, ReachesSqliteAndRecordsOnlyAfterTheCommit) {
 TEST(SqlDelivery, ReachesPostgresAsTheConfiguredUser) {
   const Postgres server;
   server.Query(kEnviosTable);
+  std::string before_commit;
   const auto run = [&](const char* driver, const Text<8>& user, std::size_t recorded) {
     Institution site("S");
     site.config.DataSource = Text<42>(server.DataSource(driver));
     site.config.UserId = user;
     AddFamily(site);
+    site.outside.fails = [&](std::string_view action) {
+      if (action == "commit" && !before_commit.empty()) server.Query(before_commit);
+      return false;
+    };
     site.Run();
     site.ExpectNothingLeftOpen();
     EXPECT_THAT(site.History(), SizeIs(recorded));
@@ -108,7 +117,15 @@ TEST(SqlDelivery, ReachesPostgresAsTheConfiguredUser) {
   }
 
   EXPECT_THAT(run("PostgreSQL Unicode", "nobody", 0), SizeIs(1));
-  server.Query("ALTER TABLE Envios ADD CHECK (Envios_Soc <> 12)");
+  before_commit =
+      "SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE state = 'idle in "
+      "transaction'";
+  EXPECT_THAT(run("PostgreSQL Unicode", "sms", 0), testing::Not(SizeIs(0))) << "a lost connection";
+
+  server.Query("CREATE RULE drop_all AS ON INSERT TO Envios DO INSTEAD NOTHING");
+  EXPECT_THAT(run("PostgreSQL Unicode", "sms", 0), ElementsAre("The database stored no row"));
+
+  server.Query("DROP RULE drop_all ON Envios; ALTER TABLE Envios ADD CHECK (Envios_Soc <> 12)");
   EXPECT_THAT(run("PostgreSQL Unicode", "sms", 0), ElementsAre(HasSubstr("violates check")));
 }
 
