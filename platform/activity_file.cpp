@@ -11,7 +11,8 @@ namespace stel {
 namespace {
 
 bool IsWorthKeeping(const ActivityLogRecord& record) {
-  static constexpr Text<20> kGenerators[] = {"EnviaMensajes", "VoravoRurarire"};
+  static constexpr Text<20> kGenerators[] = {Text<20>(kLoanGeneratorId),
+                                             Text<20>(kLoanAndSavingsGeneratorId)};
   return !record.Inserts.zero() || !record.Updates.zero() || !record.Deletes.zero() ||
          std::ranges::find(kGenerators, record.ProgramId) != std::end(kGenerators);
 }

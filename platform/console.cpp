@@ -15,13 +15,9 @@ void Console::WriteLine(std::string_view text) { Write(text, false); }
 void Console::WriteTransientLine(std::string_view text) { Write(text, true); }
 
 void Console::WriteError(std::string_view text) {
+  if (shown_in_run_ && !shown_in_run_->emplace(text).second) return;
   ++error_count_;
-  shown_errors_.emplace(text);
   WriteLine(text);
-}
-
-void Console::WriteErrorOnce(std::string_view text) {
-  if (!shown_errors_.contains(text)) WriteError(text);
 }
 
 void Console::Write(std::string_view text, bool transient) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,9 +22,11 @@ class Console {
 
   void WriteError(std::string_view text);
 
-  // Passes over a text that has been shown since the last ForgetErrors.
-  void WriteErrorOnce(std::string_view text);
-  void ForgetErrors() { shown_errors_.clear(); }
+  // Between these two, an error text is written only the first time.
+  void StartRun() {
+    if (!shown_in_run_) shown_in_run_.emplace();
+  }
+  void EndRun() { shown_in_run_.reset(); }
 
   // How many errors were written.
   std::size_t error_count() const { return error_count_; }
@@ -33,7 +36,7 @@ class Console {
 
   bool is_terminal_;
   bool transient_line_showing_ = false;
-  std::set<std::string, std::less<>> shown_errors_;
+  std::optional<std::set<std::string>> shown_in_run_;
   std::size_t error_count_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/local_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,8 +149,12 @@ FileStatus LocalFiles::OpenLines(const DrivePath& path, FileMode mode,
   if (mode == FileMode::kOutput) {
     // Locate has resolved every link that leads somewhere; one that is left could lead anywhere.
     FileDescriptor descriptor(
-        ::open(place->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+        ::open(place->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!descriptor.is_open()) return LastFailure();
+    // A second run would wipe lines of the first that its history already counts as sent.
+    if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+      return FileStatus::kInUse;
+    if (::ftruncate(descriptor.get(), 0) != 0 && errno != EINVAL) return LastFailure();
     file = std::make_unique<LineWriter>(std::move(descriptor));
     return FileStatus::kOk;
   }

@@ -13,11 +13,12 @@ bool IsOfAPass(const ProgressDataBlock& data) {
 }  // namespace
 
 void ProgressDisplay::Show(const ProgressDataBlock& data) {
+  console_.StartRun();
   if (!console_.is_terminal() && data.CampaignText != last_.CampaignText && IsOfAPass(last_)) {
     console_.WriteLine(Line());
   }
   last_ = data;
-  if (data.ErrorMark != "0") console_.WriteErrorOnce(data.MessageLine.trimmed());
+  if (data.ErrorMark != "0") console_.WriteError(data.MessageLine.trimmed());
 
   if (!console_.is_terminal() || !IsOfAPass(data)) return;
   const auto now = std::chrono::steady_clock::now();
@@ -30,7 +31,7 @@ void ProgressDisplay::Show(const ProgressDataBlock& data) {
 void ProgressDisplay::Finish() {
   if (IsOfAPass(last_)) console_.WriteLine(Line());
   last_ = {};
-  console_.ForgetErrors();
+  console_.EndRun();
 }
 
 std::string ProgressDisplay::Line() const {

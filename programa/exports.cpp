@@ -3,6 +3,8 @@
 
 #include <array>
 #include <exception>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "programa/access/access_module.h"
@@ -20,15 +22,20 @@ constexpr int kCallFailed = -1;
 
 const Services* attached = nullptr;
 
-// Runs a program's body. No exception gets out: the caller may be written in any language.
+// A host may release the programs while the process exits, after static objects are destroyed.
+static_assert(std::is_trivially_destructible_v<AccessModule> &&
+              std::is_trivially_destructible_v<Generator>);
+
+// Runs a program's body and gives its return code; nothing if it could not run to its end. No
+// exception gets out: the caller may be written in any language.
 template <typename Body>
-int Enter(void* common, Body body) {
-  if (attached == nullptr) return kCallFailed;
+std::optional<int> Enter(void* common, Body body) {
+  if (attached == nullptr) return std::nullopt;
   try {
     return body(*attached, RecordAt<CommonArea>(common));
   } catch (const std::exception& error) {
     attached->host.WriteConsole(error.what());
-    return kCallFailed;
+    return std::nullopt;
   }
 }
 
@@ -55,15 +62,12 @@ struct AccessProgram {
     }
     const Bytes buffer(static_cast<char*>(record), kShape.record_length);
 
-    bool served = false;
-    const int code = Enter(common, [&](const Services& services, CommonArea& area) {
-      const int result = Module().Call({services.host, area, fields, buffer, key_buffers});
-      served = true;
-      return result;
+    const std::optional<int> code = Enter(common, [&](const Services& services, CommonArea& area) {
+      return Module().Call({services.host, area, fields, buffer, key_buffers});
     });
     // Callers read the status and not the return code, and an old status may say success.
-    if (!served) fields.status = CodeOf(Status::kIoError);
-    return code;
+    if (!code) fields.status = CodeOf(Status::kIoError);
+    return code.value_or(kCallFailed);
   }
 };
 
@@ -77,9 +81,11 @@ struct GeneratorProgram {
   static void Release() { Engine().Release(); }
 
   static int Call(void* common, const TargetPhones& target_phones = {}) {
-    return Enter(common, [&](const Services& services, CommonArea& area) {
-      return Engine().SmsMainLine(services, area, target_phones);
-    });
+    const std::optional<int> result =
+        Enter(common, [&](const Services& services, CommonArea& area) {
+          return Engine().SmsMainLine(services, area, target_phones);
+        });
+    return result.value_or(kCallFailed);
   }
 };
 
@@ -108,34 +114,37 @@ STEL_ACCESS_PROGRAMS(STEL_DEFINE_ACCESS_PROGRAM)
 int STELR00(void* common, void* module_name, void* program_name, void* path, void* record_length,
             void* page_size, void* result) {
   using namespace stel;
-  return Enter(common, [&](const Services& services, CommonArea& area) {
+  const std::optional<int> code = Enter(common, [&](const Services& services, CommonArea& area) {
     return CreateKeyedFile(services.host, area,
                            {RecordAt<ProgramName>(module_name), RecordAt<ProgramName>(program_name),
                             RecordAt<Text<42>>(path), RecordAt<Word>(record_length),
                             RecordAt<Word>(page_size), RecordAt<ServiceResult>(result)});
   });
+  if (!code) RecordAt<ServiceResult>(result) = kServiceRefused;
+  return code.value_or(kCallFailed);
 }
 
 int STELR01(void* common, void* code, void* text) {
   using namespace stel;
-  return Enter(common, [&](const Services& services, CommonArea& area) {
+  const std::optional<int> result = Enter(common, [&](const Services& services, CommonArea& area) {
     return LookUpCode(services.host, area, RecordAt<Text<10>>(code), RecordAt<Text<280>>(text));
   });
+  return result.value_or(kCallFailed);
 }
 
 int ENVIEMENSAJES(void* common, void* phone1, void* phone2, void* phone3) {
   using namespace stel;
-  return GeneratorProgram<kEnviemensajes>::Call(
+  return GeneratorProgram<kDeliveryGenerator>::Call(
       common, {RecordAt<PhoneNumber>(phone1), RecordAt<PhoneNumber>(phone2),
                RecordAt<PhoneNumber>(phone3)});
 }
 
 int ENVIAMENSAJES(void* common) {
-  return stel::GeneratorProgram<stel::kEnviamensajes>::Call(common);
+  return stel::GeneratorProgram<stel::kLoanGenerator>::Call(common);
 }
 
 int VORAVORURARIRE(void* common, void* /*unused*/) {
-  return stel::GeneratorProgram<stel::kVoravorurarire>::Call(common);
+  return stel::GeneratorProgram<stel::kLoanAndSavingsGenerator>::Call(common);
 }
 
 namespace stel {
@@ -167,9 +176,9 @@ constexpr Export Describe(std::string_view name, void (*release)() = nullptr,
   Describe<NAME>(#NAME, AccessProgram<settings>::Release, &AccessProgram<settings>::kShape),
 
 constexpr Export kExports[] = {
-    Describe<ENVIEMENSAJES>("ENVIEMENSAJES", GeneratorProgram<kEnviemensajes>::Release),
-    Describe<ENVIAMENSAJES>("ENVIAMENSAJES", GeneratorProgram<kEnviamensajes>::Release),
-    Describe<VORAVORURARIRE>("VORAVORURARIRE", GeneratorProgram<kVoravorurarire>::Release),
+    Describe<ENVIEMENSAJES>("ENVIEMENSAJES", GeneratorProgram<kDeliveryGenerator>::Release),
+    Describe<ENVIAMENSAJES>("ENVIAMENSAJES", GeneratorProgram<kLoanGenerator>::Release),
+    Describe<VORAVORURARIRE>("VORAVORURARIRE", GeneratorProgram<kLoanAndSavingsGenerator>::Release),
     Describe<STELR00>("STELR00"),
     Describe<STELR01>("STELR01"),
     STEL_ACCESS_PROGRAMS(STEL_DESCRIBE_ACCESS_PROGRAM)};

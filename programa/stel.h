@@ -45,7 +45,8 @@ int STELR01(void* common, void* code, void* text);
  * loans go to the three numbers (10 each, blank for none), the others to the clients. */
 int ENVIEMENSAJES(void* common, void* phone1, void* phone2, void* phone3);
 
-/* Runs the user's work copies of the campaigns and records whom they reach. Delivers nothing. */
+/* Runs the user's work copies of the campaigns and records whom they reach. Delivers nothing.
+ * Work copies stay open after a run: release their programs before another user's run. */
 int ENVIAMENSAJES(void* common);
 
 /* The same on today's date, and over savings accounts too. `unused` is never read. */

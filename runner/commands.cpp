@@ -21,8 +21,8 @@ bool Fail(Caller& caller, const std::string& reason) {
 }  // namespace
 
 const ProgramShape* FindDataFile(std::string_view name) {
-  const ProgramShape* program = FindAccessProgram(name);
-  return program != nullptr ? program : FindSiblingFile(name);
+  const SiblingFile* sibling = FindSiblingFile(name);
+  return sibling != nullptr ? &sibling->program : FindAccessProgram(name);
 }
 
 const GeneratorEntry* FindGenerator(std::string_view name) {

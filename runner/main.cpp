@@ -101,7 +101,8 @@ void DefineVerbs(CLI::App& app, Options& options) {
       ->required()
       ->type_name("CODE")
       ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven());
-  run->add_option("--date", options.date, "The process date; today unless given")
+  run->add_option("--date", options.date,
+                  "The process date; today unless given, and always for VORAVORURARIRE")
       ->type_name("YYYYMMDD")
       ->check(Must(IsDate, "is not a date"));
   run->add_option("--phone", options.phones,

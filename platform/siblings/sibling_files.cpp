@@ -11,13 +11,6 @@
 namespace stel {
 namespace {
 
-struct SiblingFile {
-  constexpr std::string_view name() const { return program.name.substr(0, program.name.find('-')); }
-
-  const ProgramShape& program;
-  KeyLayouts keys;
-};
-
 constexpr SiblingFile kSiblingFiles[] = {
     {kOpera72, Keys("1:4")},  // The company alone: callers differ in the bytes after it.
     {kOcrea436, Keys("1:4")},     {kOcrea38, Keys("1:30", "1:4+13:2+5:8+15:16+322:3")},
@@ -88,9 +81,9 @@ class SiblingProgram {
 
 }  // namespace
 
-const ProgramShape* FindSiblingFile(std::string_view name) {
+const SiblingFile* FindSiblingFile(std::string_view name) {
   for (const SiblingFile& file : kSiblingFiles) {
-    if (EqualIgnoringCase(file.name(), name)) return &file.program;
+    if (EqualIgnoringCase(file.name(), name)) return &file;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/program_table.h"
 #include "programa/services/credit_programs.h"
+#include "programa/services/key_layout.h"
 #include "programa/services/program_shape.h"
 
 namespace stel {
@@ -18,8 +19,15 @@ struct LoanRatingRow {
 inline constexpr KeyedProgram<InstallmentRow> kInstallmentPlans("OCRER596-FILE");
 inline constexpr KeyedProgram<LoanRatingRow> kLoanRatings("OCRER827-FILE");
 
-// The program that serves the sibling file of that name, in any case; null if there is none.
-const ProgramShape* FindSiblingFile(std::string_view name);
+struct SiblingFile {
+  constexpr std::string_view name() const { return program.name.substr(0, program.name.find('-')); }
+
+  const ProgramShape& program;
+  KeyLayouts keys;
+};
+
+// By name, in any case; null if there is none.
+const SiblingFile* FindSiblingFile(std::string_view name);
 
 // One program with the access call for each file. A read that finds nothing leaves the record as it
 // was, and a failure goes through SCONR31.

@@ -46,7 +46,9 @@ int FillInstallmentTable(Host& host, Arguments arguments) {
 int RateLoan(Host& host, Arguments arguments) {
   LoanRatingRow row{RecordAt<LoanRecord>(arguments[1]).Identity(), {}};
   ProgramCaller programs(host, RecordAt<CommonArea>(arguments[0]));
-  RecordAt<Text<15>>(arguments[2]) = programs.GetEqual(kLoanRatings, row).found() ? row.Rating : "";
+  // Blanks would equal every rating name that is not in use, so a failed read must not give them.
+  const bool failed = programs.GetEqual(kLoanRatings, row).failed();
+  RecordAt<Text<15>>(arguments[2]) = failed ? Text<15>::Filled('?') : row.Rating;
   return 0;
 }
 

@@ -35,12 +35,4 @@ std::optional<FileLayout> FileLayout::Parse(std::string_view create_spec) {
   return layout;
 }
 
-void FileLayout::ExtractKey(std::size_t key_number, std::string_view record,
-                            std::string& value) const {
-  value.clear();
-  for (const KeySegment& segment : keys[key_number].segments) {
-    value += record.substr(segment.position - 1U, segment.length);
-  }
-}
-
 }  // namespace stel

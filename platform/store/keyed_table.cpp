@@ -101,7 +101,7 @@ Status KeyedTable::Find(Operation get, std::size_t key_number, std::string_view 
 
 Status KeyedTable::FindNeighbour(Operation get, std::size_t key_number, const Row& from,
                                  Row& found) {
-  layout_.ExtractKey(key_number, from.record, key_values_[key_number]);
+  layout_.keys[key_number].Extract(from.record, key_values_[key_number]);
   Query query(Getter(get, key_number));
   query.Bind(key_values_[key_number]);
   if (layout_.keys[key_number].duplicates) query.Bind(from.id);
@@ -138,7 +138,7 @@ Statement& KeyedTable::Getter(Operation get, std::size_t key_number) {
 
 void KeyedTable::BindKeys(Query& query, std::string_view record) {
   for (std::size_t n = 0; n < key_values_.size(); ++n) {
-    layout_.ExtractKey(n, record, key_values_[n]);
+    layout_.keys[n].Extract(record, key_values_[n]);
     query.Bind(key_values_[n]);
   }
 }

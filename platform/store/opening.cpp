@@ -14,7 +14,7 @@ Status Opening::Get(const RecordRequest& request) {
 
   // The key first: where the two buffers overlap, the record wins.
   scan_key_ = request.key_number;
-  table_->layout().ExtractKey(*scan_key_, row_.record, key_value_);
+  table_->layout().keys[*scan_key_].Extract(row_.record, key_value_);
   std::ranges::copy(key_value_, request.key.begin());
   std::ranges::copy(row_.record, request.data.begin());
   return Status::kOk;
@@ -26,17 +26,21 @@ Status Opening::Write(const RecordRequest& request) {
   if (!row_is_current_) return Status::kNoPosition;
   const Status status = table_->Delete(row_);
   row_is_current_ = status != Status::kOk;
+  // A delete needs no key number, so 0 says nothing about the scan. Another one does: after a lock
+  // retry the row has been read again by key 0, in the middle of a scan by that key.
+  if (status == Status::kOk && request.key_number > 0 && HasKey(request.key_number))
+    scan_key_ = request.key_number;
   return status;
 }
 
+bool Opening::HasKey(std::int16_t key_number) const {
+  return key_number >= 0 && static_cast<std::size_t>(key_number) < table_->layout().keys.size();
+}
+
 Status Opening::CheckRecordAndKeyNumber(const RecordRequest& request) const {
-  const FileLayout& layout = table_->layout();
-  if (request.key_number < 0 ||
-      static_cast<std::size_t>(request.key_number) >= layout.keys.size()) {
-    return Status::kInvalidKeyNumber;
-  }
+  if (!HasKey(request.key_number)) return Status::kInvalidKeyNumber;
   const std::size_t room = std::min<std::size_t>(request.data.size(), request.data_length.value());
-  return room < layout.record_length ? Status::kBufferTooShort : Status::kOk;
+  return room < table_->layout().record_length ? Status::kBufferTooShort : Status::kOk;
 }
 
 Status Opening::Seek(const RecordRequest& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ class Opening {
   Status Write(const RecordRequest& request);
 
  private:
+  bool HasKey(std::int16_t key_number) const;
   Status CheckRecordAndKeyNumber(const RecordRequest& request) const;
   Status Seek(const RecordRequest& request);
   Status Store(const RecordRequest& request);

@@ -95,7 +95,8 @@ Status RecordManager::ExecuteOnOpening(const RecordRequest& request) {
   const auto found = openings_.find(TicketIn(request.position).value());
   if (found == openings_.end()) return Status::kNotOpen;
   Opening& opening = found->second;
-  if (IsWrite(request.operation) && store_.transaction_lost()) return Status::kIoError;
+  const Status ready = store_.MakeReady(opening.path(), IsWrite(request.operation));
+  if (ready != Status::kOk) return ready;
 
   const Status status = IsGet(request.operation) ? opening.Get(request) : opening.Write(request);
   // A removed file's table is gone, so every statement on it fails and nobody need ask beforehand.

@@ -7,9 +7,8 @@
 #include "platform/start_error.h"
 
 namespace stel {
-namespace {
 
-Status StatusFor(int result) {
+Status Database::StatusFor(int result) {
   switch (result) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -23,12 +22,14 @@ Status StatusFor(int result) {
       return Status::kLocked;
     case SQLITE_FULL:
       return Status::kDiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      damaged_ = true;
+      return Status::kIoError;
     default:
       return Status::kIoError;
   }
 }
-
-}  // namespace
 
 Database::Database(const std::filesystem::path& path) : handle_(nullptr, sqlite3_close_v2) {
   sqlite3* opened = nullptr;
@@ -42,7 +43,13 @@ Database::Database(const std::filesystem::path& path) : handle_(nullptr, sqlite3
 }
 
 Status Database::Execute(const std::string& sql) {
+  if (damaged_) return Status::kIoError;
   return StatusFor(sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+bool Database::RollBack() {
+  if (in_transaction()) sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  return !in_transaction();
 }
 
 void Database::SetPatience(std::chrono::milliseconds patience) {
@@ -60,9 +67,10 @@ std::string Database::last_error() const { return sqlite3_errmsg(handle()); }
 Statement::Statement(Database& database, std::string sql)
     : database_(database), sql_(std::move(sql)), handle_(nullptr, sqlite3_finalize) {}
 
-Query::Query(Statement& statement) : handle_(statement.handle_.get()) {
+Query::Query(Statement& statement)
+    : database_(statement.database_), handle_(statement.handle_.get()) {
   if (handle_ != nullptr) return;
-  prepared_ = sqlite3_prepare_v3(statement.database_.handle(), statement.sql_.c_str(), -1,
+  prepared_ = sqlite3_prepare_v3(database_.handle(), statement.sql_.c_str(), -1,
                                  SQLITE_PREPARE_PERSISTENT, &handle_, nullptr);
   statement.handle_.reset(handle_);
 }
@@ -82,7 +90,10 @@ Query& Query::Bind(std::int64_t number) {
   return *this;
 }
 
-Status Query::Step() { return StatusFor(handle_ != nullptr ? sqlite3_step(handle_) : prepared_); }
+Status Query::Step() {
+  if (database_.damaged_) return Status::kIoError;
+  return database_.StatusFor(handle_ != nullptr ? sqlite3_step(handle_) : prepared_);
+}
 
 Status Query::Run() {
   const Status status = Step();

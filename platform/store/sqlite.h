@@ -15,6 +15,7 @@ struct sqlite3_stmt;
 
 namespace stel {
 
+// Once SQLite has found the file damaged, every statement answers 2: going on could make it worse.
 class Database {
  public:
   // Opens or creates the file. Throws StartError.
@@ -22,6 +23,9 @@ class Database {
 
   // Runs statements that take no values and whose rows do not matter.
   Status Execute(const std::string& sql);
+
+  // Whether there is no transaction afterwards.
+  bool RollBack();
 
   // How long a statement waits for another process's write before it answers 84.
   void SetPatience(std::chrono::milliseconds patience);
@@ -33,7 +37,12 @@ class Database {
   sqlite3* handle() const { return handle_.get(); }
 
  private:
+  friend class Query;
+
+  Status StatusFor(int result);
+
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_;
+  bool damaged_ = false;
 };
 
 // A statement that is prepared when first run, and kept.
@@ -71,6 +80,7 @@ class Query {
   std::int64_t number(int column) const;
 
  private:
+  Database& database_;
   sqlite3_stmt* handle_ = nullptr;
   int prepared_ = 0;  // SQLite's result code.
   int bound_ = 0;

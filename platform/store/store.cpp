@@ -25,16 +25,16 @@ Store::Store(const std::filesystem::path& file, Patience patience)
 // Makes a change of several statements whole or not at all, inside a transaction or outside.
 template <typename Change>
 Status Store::Atomically(Change change) {
-  if (transaction_lost()) return Status::kIoError;
+  if (TransactionIsLost()) return Status::kIoError;
   Status status = in_transaction_ ? database_.Execute("SAVEPOINT change") : LockForWriting();
   if (status != Status::kOk) return status;
   status = change();
   if (status == Status::kOk)
     status = database_.Execute(in_transaction_ ? "RELEASE change" : "COMMIT");
-  if (status != Status::kOk) {
-    // This fails only when SQLite has rolled back already.
-    static_cast<void>(
-        database_.Execute(in_transaction_ ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK"));
+  if (status != Status::kOk && !in_transaction_) database_.RollBack();
+  if (status != Status::kOk && in_transaction_) {
+    // This fails only when the whole transaction is lost already.
+    static_cast<void>(database_.Execute("ROLLBACK TO change; RELEASE change"));
   }
   return status;
 }
@@ -72,10 +72,7 @@ Status Store::Create(const std::string& path, std::string_view create_spec, bool
     if (step == Status::kOk && old) step = replace ? Erase(path, old->id) : Status::kFileExists;
     return step == Status::kOk ? Enter(path, entry) : step;
   });
-  if (status == Status::kOk && in_transaction_) {
-    if (old) displaced_.try_emplace(path, old->id);
-    created_[path] = entry;
-  }
+  if (status == Status::kOk && in_transaction_) created_[path] = entry;
   return status;
 }
 
@@ -86,10 +83,7 @@ Status Store::Remove(const std::string& path) {
     const Status step = Find(path, old);
     return step == Status::kOk && old ? Erase(path, old->id) : step;
   });
-  if (status == Status::kOk && in_transaction_ && old) {
-    displaced_.try_emplace(path, old->id);
-    created_.erase(path);
-  }
+  if (status == Status::kOk) created_.erase(path);
   return status;
 }
 
@@ -114,10 +108,9 @@ bool Store::HoldsRecords() {
 
 Status Store::Begin() {
   if (in_transaction_) return Status::kTransactionActive;
-  const Status status = LockForWriting();
+  Status status = RestoreCreatedFiles();
+  if (status == Status::kOk) status = LockForWriting();
   in_transaction_ = status == Status::kOk;
-  created_.clear();
-  displaced_.clear();
   return status;
 }
 
@@ -125,34 +118,37 @@ Status Store::End() {
   if (!in_transaction_) return Status::kNoTransaction;
   const Status status = database_.Execute("COMMIT");
   in_transaction_ = status != Status::kOk;
+  if (status == Status::kOk) created_.clear();
   return status;
 }
 
 Status Store::Abort() {
   if (!in_transaction_) return Status::kNoTransaction;
-  Status status = transaction_lost() ? Status::kOk : database_.Execute("ROLLBACK");
-  in_transaction_ = database_.in_transaction();
-  if (status != Status::kOk || created_.empty()) return status;
-
-  // Programs hold these files open and will not create them again, so they outlive the rollback.
-  return Atomically([&] {
-    for (const auto& [path, entry] : created_) {
-      if (status == Status::kOk) status = CreateAgain(path, entry);
-    }
-    return status;
-  });
+  in_transaction_ = !database_.RollBack();
+  if (in_transaction_) return Status::kIoError;
+  static_cast<void>(RestoreCreatedFiles());  // What fails now is tried again when it is needed.
+  return Status::kOk;
 }
 
-Status Store::CreateAgain(const std::string& path, const Entry& entry) {
-  std::optional<Entry> present;
-  Status status = Find(path, present);
-  if (status == Status::kOk && present) {
-    // Another process may have been quicker, and its file is not ours to replace.
-    const auto displaced = displaced_.find(path);
-    if (displaced == displaced_.end() || displaced->second != present->id) return Status::kOk;
-    status = Erase(path, present->id);
-  }
-  return status == Status::kOk ? Enter(path, entry) : status;
+Status Store::MakeReady(const std::string& path, bool for_writing) {
+  if (in_transaction_) return for_writing && TransactionIsLost() ? Status::kIoError : Status::kOk;
+  return created_.contains(path) ? RestoreCreatedFiles() : Status::kOk;
+}
+
+// Programs hold these files open and will not create them again, so they outlive the rollback.
+Status Store::RestoreCreatedFiles() {
+  if (created_.empty()) return Status::kOk;
+  const Status status = Atomically([&] {
+    for (const auto& [path, entry] : created_) {
+      // A file that the rollback has brought back, or another process has made, keeps its records.
+      Status step = Exists(path);
+      if (step == Status::kFileNotFound) step = Enter(path, entry);
+      if (step != Status::kOk) return step;
+    }
+    return Status::kOk;
+  });
+  if (status == Status::kOk) created_.clear();
+  return status;
 }
 
 Status Store::Find(const std::string& path, std::optional<Entry>& entry) {

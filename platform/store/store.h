@@ -42,11 +42,12 @@ class Store {
 
   Status Begin();
   Status End();  // After a failure the transaction is still to be aborted.
+
+  // Files that the transaction has created remain, empty, unless they replaced another.
   Status Abort();
 
-  // After some failures SQLite rolls a transaction back by itself. Later writes would then be
-  // committed one by one, so they must be refused until the caller has aborted.
-  bool transaction_lost() const { return in_transaction_ && !database_.in_transaction(); }
+  // To be asked before every get or write on a file.
+  Status MakeReady(const std::string& path, bool for_writing);
 
  private:
   struct Entry {
@@ -57,10 +58,14 @@ class Store {
   Status Find(const std::string& path, std::optional<Entry>& entry);
   Status Enter(const std::string& path, const Entry& entry);
   Status Erase(const std::string& path, FileId id);
-  Status CreateAgain(const std::string& path, const Entry& entry);
+  Status RestoreCreatedFiles();
   Status LockForWriting();
   template <typename Change>
   Status Atomically(Change change);
+
+  // After some failures SQLite rolls a transaction back by itself. Later writes would then be
+  // committed one by one, so they are refused until the caller has aborted.
+  bool TransactionIsLost() const { return in_transaction_ && !database_.in_transaction(); }
 
   Patience patience_;
   Database database_;
@@ -70,8 +75,7 @@ class Store {
   std::map<std::string, std::shared_ptr<KeyedTable>> tables_;  // Keeps their statements prepared.
 
   bool in_transaction_ = false;
-  std::map<std::string, Entry> created_;     // In the running transaction.
-  std::map<std::string, FileId> displaced_;  // The first file that it removed or replaced there.
+  std::map<std::string, Entry> created_;  // In the running transaction, or the last aborted one.
 };
 
 }  // namespace stel

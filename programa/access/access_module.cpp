@@ -85,7 +85,7 @@ bool AccessModule::Recover(const AccessCall& call, Status& status, LockRetries& 
     case Status::kConflict:
       return operation == Operation::kUpdate && ConflictReRead(call);
     case Status::kFileReplaced:
-      file_.current_key.clear();
+      file_.current_key.reset();
       if (settings_.reopens) file_.OpenFlag = false;
       return settings_.reopens;
     case Status::kNoPosition:
@@ -131,10 +131,10 @@ void AccessModule::NoteCurrentRow(const AccessCall& call, Operation operation, S
       if (status == Status::kOk) file_.current_key = Key0Of(call.record);
       break;
     case Operation::kDelete:
-      if (status == Status::kOk) file_.current_key.clear();
+      if (status == Status::kOk) file_.current_key.reset();
       break;
     default:
-      file_.current_key = status == Status::kOk ? Key0Of(call.record) : std::string_view();
+      file_.current_key = status == Status::kOk ? std::optional(Key0Of(call.record)) : std::nullopt;
   }
 }
 
@@ -181,7 +181,7 @@ Status AccessModule::CreateDataFile(const AccessCall& call, DataFileLocation loc
 
 void AccessModule::CloseDataFile(const AccessCall& call) {
   Close(call);
-  file_.current_key.clear();
+  file_.current_key.reset();
   if (settings_.removable && call.fields.key_number == kRemoveFile) {
     CallProgram(call.host, "REMOVE", file_.OpenPath, ServiceResult());
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "programa/access/access_call.h"
 #include "programa/access/access_settings.h"
@@ -23,13 +23,15 @@ class AccessModule {
   void Release() { file_ = {}; }
 
  private:
+  using Key0 = Text<kLongestKey0>;
+
   struct FileState {
     bool OpenFlag = false;
     PositionBlock position;
     DataPath OpenPath;  // Of the last open that went ahead; what a removal acts on.
     Word DataLength;
     std::int16_t KeyNumberWord = 0;
-    std::string current_key;  // Key 0 of the row that the caller is on; empty when on none.
+    std::optional<Key0> current_key;  // Of the row that the caller is on.
   };
 
   // The bounded lock retries of one call.
@@ -54,7 +56,7 @@ class AccessModule {
   Status IssueOnPath(const AccessCall& call, Operation operation, std::int16_t key_number);
   void Report(const AccessCall& call, Operation operation, Status status) const;
   Status RefuseOpen(const AccessCall& call, Status status) const;
-  std::string_view Key0Of(Bytes record) const { return ViewOf(record.first(key0_.length())); }
+  Key0 Key0Of(Bytes record) const { return Key0(ViewOf(record.first(key0_.length()))); }
 
   const AccessSettings& settings_;
   const KeyLayout& key0_;

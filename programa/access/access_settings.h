@@ -16,6 +16,9 @@ namespace stel {
 // Every record fits the area that the re-read after a conflict lands in.
 inline constexpr std::size_t kLongestRecord = 4096;
 
+// And every key 0 fits the area that remembers it.
+inline constexpr std::size_t kLongestKey0 = 80;
+
 // What a program does about status 84.
 enum class OnLock {
   kRepeat,              // Again and again, until the lock is gone.
@@ -78,7 +81,8 @@ struct AccessSettings {
   constexpr bool IsConsistent() const {
     const KeyLayout& key0 = keys()[0];
     return record_length <= kLongestRecord && key_buffers < keys().size() &&
-           key0.segments.size() == 1 && key0.segments[0].position == 1 &&
+           key0.length() <= kLongestKey0 && key0.segments.size() == 1 &&
+           key0.segments[0].position == 1 &&
            std::all_of(keys().begin(), keys().end(),
                        [&](const KeyLayout& key) { return key.FitsIn(record_length); });
   }

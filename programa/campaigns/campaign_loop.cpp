@@ -9,8 +9,6 @@
 namespace stel {
 namespace {
 
-// In this file kEndPass ends the loop.
-
 const SmsCampaign& CampaignIn(const SmsCampaign& record) { return record; }
 SmsCampaign CampaignIn(const SmsCampaignCopy& record) { return record.Campaign(); }
 
@@ -21,7 +19,7 @@ Verdict ReadRunDateLimit(const Run& run, bool& past_limit) {
   const bool no_limit =
       !answer.found() || limit.zero() || (run.profile.blank_date_limit_is_none && limit < Date());
   past_limit = !no_limit && run.common.ProcessDate > limit;
-  return answer.failed() ? run.screen.MarkError(answer) : Verdict::kGoOn;
+  return run.screen.UnlessFailed(answer);
 }
 
 Verdict ChoosePass(const Pass& pass) {
@@ -31,15 +29,16 @@ Verdict ChoosePass(const Pass& pass) {
     const Verdict verdict = SavingsListProbe(pass, has_savings_lists);
     if (verdict != Verdict::kGoOn) return verdict;
   }
-  if (has_savings_lists) {
-    return FirstObjection([&] { return LoanPass(pass); }, [&] { return SavingsPass(pass); });
+  // The end of a pass is not the end of the loop.
+  if (!has_savings_lists && !HasLoanCriteria(pass.campaign, profile.reads_days_since_loan_date)) {
+    return AfterScan(ClientPass(pass));
   }
-  return HasLoanCriteria(pass.campaign, profile.reads_days_since_loan_date) ? LoanPass(pass)
-                                                                            : ClientPass(pass);
+  const Verdict verdict = AfterScan(LoanPass(pass));
+  return has_savings_lists && verdict == Verdict::kGoOn ? AfterScan(SavingsPass(pass)) : verdict;
 }
 
 Verdict RunIfDue(const Run& run, const SmsCampaign& campaign, bool past_limit) {
-  if (campaign.Company != run.common.CompanyCode) return Verdict::kEndPass;
+  if (campaign.Company != run.common.CompanyCode) return Verdict::kEndScan;
   const Date today = run.programs.host().Now().date;
   if (!CampaignCalendar(campaign, {today, run.facts.TodayWeekday, past_limit}))
     return Verdict::kGoOn;
@@ -60,7 +59,7 @@ Verdict ScanCampaigns(const Run& run, const KeyedProgram<Record>& file, bool pas
     const Verdict verdict = RunIfDue(run, CampaignIn(record), past_limit);
     if (verdict != Verdict::kGoOn) return verdict;
   }
-  return answer.failed() ? run.screen.MarkError(answer) : Verdict::kGoOn;
+  return run.screen.UnlessFailed(answer);
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ Verdict CampaignLoop(const Run& run) {
       FirstObjection([&] { return ReadRunDateLimit(run, past_limit); },
                      [&] { return std::visit(scan, run.profile.files.campaigns); });
   run.screen.EndPass();
-  return AfterPass(verdict);
+  return AfterScan(verdict);
 }
 
 }  // namespace stel

@@ -19,6 +19,11 @@ ClientInHand::ClientInHand(const Pass& pass, const Text<4>& company, const Text<
 }
 
 Verdict ClientInHand::MemberCheck() {
+  if (!member_verdict_) member_verdict_ = CheckMembership();
+  return *member_verdict_;
+}
+
+Verdict ClientInHand::CheckMembership() const {
   const Run& run = pass_.run;
   const bool before_cutoff = record_.ReferenceDate < run.facts.CutoffDate;
   const bool flag_counts =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "programa/campaigns/message_template.h"
 #include "programa/campaigns/pass.h"
 #include "programa/services/client_programs.h"
@@ -16,7 +18,7 @@ class ClientInHand {
   // A client that a loan or an account names; see Read.
   ClientInHand(const Pass& pass, const Text<4>& company, const Text<8>& member_no);
 
-  ClientRecord& record() { return record_; }
+  const ClientRecord& record() const { return record_; }
   bool Is(const Text<4>& company, const Text<8>& member_no) const {
     return record_.Company == company && record_.MemberNo == member_no;
   }
@@ -26,7 +28,8 @@ class ClientInHand {
 
   bool RefusesContact() const { return record_.ContactFlag == "N"; }
 
-  // The contact flag and the SMS member list, for the client of a loan or an account.
+  // The contact flag and the SMS member list, for the client of a loan or an account. Asked again,
+  // it gives the same verdict without a read.
   Verdict MemberCheck();
 
   Verdict OnCampaignClientList(Verdict discard) const;
@@ -58,8 +61,11 @@ class ClientInHand {
   Verdict Send(const Text<16>& reference) const;
 
  private:
+  Verdict CheckMembership() const;
+
   const Pass& pass_;
   ClientRecord record_;
+  std::optional<Verdict> member_verdict_;
   Text<2> status_code_;
   bool has_name_record_ = false;
   PlaceholderValues details_;

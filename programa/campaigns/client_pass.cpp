@@ -7,21 +7,25 @@ namespace stel {
 namespace {
 
 Verdict ClientFilterChain(const Pass& pass, ClientInHand& client) {
+  const ClientRecord& record = client.record();
   const auto show = [&] {
-    pass.run.screen.NoteClient(client.record());
+    pass.run.screen.NoteClient(record);
     return pass.run.screen.ShowClientProgress();
   };
+  // clang-format off
   return FirstObjection(
-      [&] { return pass.WithinRun(client.record().Company); },
-      [&] { return Require(!client.RefusesContact(), Verdict::kDiscard2); }, show,
-      [&] {
-        return Require(pass.client_list.Admits(client.record().MemberNo), Verdict::kDiscard2);
-      },
+      [&] { return pass.WithinRun(record.Company); },
+      [&] { return Require(!client.RefusesContact(), Verdict::kDiscard2); },
+      show,
+      [&] { return Require(pass.client_list.Admits(record.MemberNo), Verdict::kDiscard2); },
       [&] { return client.ReadStatusAndName(); },
       [&] { return client.OnCampaignClientList(Verdict::kDiscard2); },
-      [&] { return client.InGoodStanding(); }, [&] { return client.HasPhone(); },
-      [&] { return client.PassesFieldTest(); }, [&] { return client.NotYetSent(); },
+      [&] { return client.InGoodStanding(); },
+      [&] { return client.HasPhone(); },
+      [&] { return client.PassesFieldTest(); },
+      [&] { return client.NotYetSent(); },
       [&] { return client.FitsProfile(); });
+  // clang-format on
 }
 
 }  // namespace

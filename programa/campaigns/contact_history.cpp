@@ -11,7 +11,7 @@ Verdict ContactHistory::AlreadySentCheck(const SmsCampaign& campaign, const Phon
   // The normal mode, because the file stays open as it is opened here, and rows are to follow.
   const Answer answer =
       programs_.GetEqual(file_, row, {ContactKey::kKeyNumber, BytesOf(key), kNormalMode});
-  return answer.failed() ? screen_.MarkError(answer) : Require(!answer.found(), Verdict::kDiscard1);
+  return answer.found() ? Verdict::kDiscard1 : screen_.UnlessFailed(answer);
 }
 
 Verdict ContactHistory::WriteContactHistory(const SmsCampaign& campaign, const Contact& contact) {
@@ -55,7 +55,7 @@ Verdict ContactHistory::Insert(const Text<40>& campaign_id, const Text<280>& cam
 
   for (;;) {
     const Answer answer = programs_.Insert(file_, row);
-    if (answer.found()) return Verdict::kGoOn;
+    if (!answer.failed()) return Verdict::kGoOn;
     if (answer.status() != Status::kDuplicateKey || !row.Sequence.Increment()) {
       return screen_.ReportError(answer);
     }

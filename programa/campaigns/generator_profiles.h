@@ -48,7 +48,8 @@ enum class WithoutProduct { kReportAndPassOver, kRecordAnyway };
 struct GeneratorProfile {
   const CampaignFiles& files;
 
-  // Reads the company's SmsConfig, obeys its cap, and hands the messages to its channel.
+  // Loads the libraries that this takes, reads the company's SmsConfig, obeys its cap, and hands
+  // the messages to its channel.
   bool delivers = false;
 
   // Without a screen, no failure is shown at all.
@@ -61,7 +62,7 @@ struct GeneratorProfile {
   LoanMessagesTo loan_messages_to;
   WithoutProduct without_product;
 
-  // What follows the company in the key of its run parameters.
+  // What follows the company in the key of its run parameters. A host may ignore it.
   Text<3> run_parameter_suffix = {};
 
   // Whether a run-date limit of blanks means no limit, as zeros do, or a limit long past.
@@ -75,7 +76,8 @@ struct GeneratorProfile {
   bool has_savings_pass = false;
 };
 
-inline constexpr GeneratorProfile kEnviemensajes{
+// ENVIEMENSAJES
+inline constexpr GeneratorProfile kDeliveryGenerator{
     .files = kSharedFiles,
     .delivers = true,
     .shows_progress = true,
@@ -85,18 +87,20 @@ inline constexpr GeneratorProfile kEnviemensajes{
     .run_parameter_suffix = "000",
 };
 
-inline constexpr GeneratorProfile kEnviamensajes{
+// ENVIAMENSAJES
+inline constexpr GeneratorProfile kLoanGenerator{
     .files = kWorkCopies,
-    .log_id = "EnviaMensajes",
+    .log_id = kLoanGeneratorId,
     .contact_flag = ContactFlagTest::kOnlyBeforeCutoff,
     .loan_messages_to = LoanMessagesTo::kTheClient,
     .without_product = WithoutProduct::kRecordAnyway,
     .blank_date_limit_is_none = true,
 };
 
-inline constexpr GeneratorProfile kVoravorurarire{
+// VORAVORURARIRE
+inline constexpr GeneratorProfile kLoanAndSavingsGenerator{
     .files = kWorkCopies,
-    .log_id = "VoravoRurarire",
+    .log_id = kLoanAndSavingsGeneratorId,
     .contact_flag = ContactFlagTest::kEveryClient,
     .loan_messages_to = LoanMessagesTo::kTheClient,
     .without_product = WithoutProduct::kRecordAnyway,

@@ -23,7 +23,7 @@ OverdueTotals InstallmentTotals(std::span<const InstallmentRow> rows, const Date
   return totals;
 }
 
-Verdict LoanComposer::ComposeMessage(const LoanRecord& loan, ClientInHand& client,
+Verdict LoanComposer::ComposeMessage(const LoanRecord& loan, const ClientInHand& client,
                                      std::optional<ComposedText>& text) {
   CreditProductRecord product{loan.Company, loan.CodeA, loan.CodeB, {}};
   const Answer answer = pass_.run.programs.GetEqual(kOcrea03, product);
@@ -46,11 +46,11 @@ Verdict LoanComposer::WithoutProductRecord(const Answer& answer,
                            : run.screen.ReportError(kNotRegistered.view());
   }
   if (!answer.failed()) run.common.MessageText = kNotRegistered;
-  text = ComposedText();
+  text = ComposedText();  // Such a message is only recorded, so it needs no words.
   return Verdict::kGoOn;
 }
 
-OverdueTotals LoanComposer::Calculate(LoanRecord loan, ClientRecord& client,
+OverdueTotals LoanComposer::Calculate(LoanRecord loan, ClientRecord client,
                                       CreditProductRecord& product) {
   CommonArea& common = pass_.run.common;
   const Date process_date = common.ProcessDate;

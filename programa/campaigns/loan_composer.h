@@ -19,13 +19,15 @@ class LoanComposer {
  public:
   explicit LoanComposer(const Pass& pass) : pass_(pass) {}
 
-  // Leaves `text` empty if the loan is to have no message.
-  Verdict ComposeMessage(const LoanRecord& loan, ClientInHand& client,
+  // `text` has no value afterwards if the loan is to have no message.
+  Verdict ComposeMessage(const LoanRecord& loan, const ClientInHand& client,
                          std::optional<ComposedText>& text);
 
  private:
   Verdict WithoutProductRecord(const Answer& answer, std::optional<ComposedText>& text) const;
-  OverdueTotals Calculate(LoanRecord loan, ClientRecord& client, CreditProductRecord& product);
+
+  // The calculation gets copies of the loan and the client, since it may write to them.
+  OverdueTotals Calculate(LoanRecord loan, ClientRecord client, CreditProductRecord& product);
 
   const Pass& pass_;
   std::unique_ptr<InstallmentTable> table_ = std::make_unique<InstallmentTable>();

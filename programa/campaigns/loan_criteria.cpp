@@ -73,7 +73,7 @@ Verdict HasWantedRating(const Pass& pass, const LoanRecord& loan) {
 
   ProductRatingRecord product{loan.Company, loan.CodeA, loan.CodeB, {}, {}, {}};
   const Answer answer = programs.GetEqual(kOcrea503, product);
-  if (answer.failed()) return pass.run.screen.MarkError(answer);
+  if (answer.failed()) return pass.UnlessFailed(answer);
   const RatingNames& names = answer.found() ? product.Ratings : pass.run.facts.company_ratings;
   for (std::size_t i = 0; i < flags.size(); ++i) {
     if (IsSet(flags[i]) && names[i].Name == rating) return Verdict::kGoOn;
@@ -99,11 +99,12 @@ Verdict InWantedCategory(const Pass& pass, const LoanRecord& loan) {
 }
 
 Verdict InLoanDateBands(const Pass& pass, const LoanRecord& loan) {
-  const Date& today = pass.run.common.ProcessDate;
-  return Require(pass.AdmitsDays(Band::DaysToLoanDate(pass.campaign), today, loan.DueDate) &&
-                     (!pass.run.profile.reads_days_since_loan_date ||
-                      pass.AdmitsDays(Band::DaysSinceLoanDate(pass.campaign), loan.DueDate, today)),
-                 Verdict::kDiscard1);
+  const Date& process_date = pass.run.common.ProcessDate;
+  return Require(
+      pass.AdmitsDays(Band::DaysToLoanDate(pass.campaign), process_date, loan.DueDate) &&
+          (!pass.run.profile.reads_days_since_loan_date ||
+           pass.AdmitsDays(Band::DaysSinceLoanDate(pass.campaign), loan.DueDate, process_date)),
+      Verdict::kDiscard1);
 }
 
 Verdict InInstallmentBands(const Pass& pass, const LoanRecord& loan) {
@@ -114,9 +115,9 @@ Verdict InInstallmentBands(const Pass& pass, const LoanRecord& loan) {
   InstallmentRecord installment;
   const Verdict verdict = FirstOpenInstallment(pass, loan, installment);
   if (verdict != Verdict::kGoOn) return verdict;
-  const Date& today = pass.run.common.ProcessDate;
-  return Require(pass.AdmitsDays(after, installment.Date, today) &&
-                     pass.AdmitsDays(before, today, installment.Date),
+  const Date& process_date = pass.run.common.ProcessDate;
+  return Require(pass.AdmitsDays(after, installment.Date, process_date) &&
+                     pass.AdmitsDays(before, process_date, installment.Date),
                  Verdict::kDiscard2);
 }
 

@@ -21,29 +21,26 @@ class LoanExaminer {
 
  private:
   Verdict LoanFilterChain(const LoanRecord& loan) {
-    const SmsCampaign& campaign = pass_.campaign;
-    const CampaignFiles& files = pass_.run.profile.files;
+    // clang-format off
     return FirstObjection(
         [&] { return pass_.WithinRun(loan.Company); },
-        [&] {
-          return pass_.CampaignListCheck(campaign.UseProductList, files.product_list,
-                                         Join(Digits<1>(), loan.ProductCode));
-        },
+        [&] { return pass_.OnProductList(Join(Digits<1>(), loan.ProductCode)); },
         [&] { return Require(pass_.client_list.Admits(loan.MemberNo), Verdict::kDiscard1); },
-        [&] {
-          return pass_.CampaignListCheck(campaign.UseLoanList, files.loan_list, loan.LoanCode);
-        },
-        [&] { return TakeClient(loan); }, [&] { return pass_.run.screen.ShowLoanProgress(loan); },
-        [&] { return client_->HasPhone(); }, [&] { return client_->InGoodStanding(); },
+        [&] { return pass_.OnLoanList(loan.LoanCode); },
+        [&] { return TakeClient(loan); },
+        [&] { return pass_.run.screen.ShowLoanProgress(loan); },
+        [&] { return client_->HasPhone(); },
+        [&] { return client_->InGoodStanding(); },
         [&] { return client_->PassesFieldTest(); },
-        [&] {
-          return ToCaller() ? pass_.NotYetSentTo(pass_.run.target_phones) : client_->NotYetSent();
-        },
-        [&] { return HasWantedRating(pass_, loan); }, [&] { return OnLoanCodeList(pass_, loan); },
-        [&] { return client_->FitsProfile(); }, [&] { return InWantedCategory(pass_, loan); },
+        [&] { return NotYetSent(); },
+        [&] { return HasWantedRating(pass_, loan); },
+        [&] { return OnLoanCodeList(pass_, loan); },
+        [&] { return client_->FitsProfile(); },
+        [&] { return InWantedCategory(pass_, loan); },
         [&] { return InLoanDateBands(pass_, loan); },
-        [&] { return Require(AdmitsPercentage(campaign, loan), Verdict::kDiscard1); },
+        [&] { return Require(AdmitsPercentage(pass_.campaign, loan), Verdict::kDiscard1); },
         [&] { return InInstallmentBands(pass_, loan); });
+    // clang-format on
   }
 
   // A member's loans follow one another, so the reads are made once and their verdict serves all.
@@ -55,6 +52,10 @@ class LoanExaminer {
         [&] { return client.OnCampaignClientList(Verdict::kDiscard1); },
         [&] { return client.ReadDetails(client.record().BranchCode); });
     return client_verdict_;
+  }
+
+  Verdict NotYetSent() const {
+    return ToCaller() ? pass_.NotYetSentTo(pass_.run.target_phones) : client_->NotYetSent();
   }
 
   Verdict Send(const LoanRecord& loan) {
@@ -73,7 +74,7 @@ class LoanExaminer {
         return sent;
       delivered = true;
     }
-    return Require(!delivered, Verdict::kEndPass);
+    return Require(!delivered, Verdict::kEndScan);
   }
 
   Verdict DeliverToTarget(const LoanRecord& loan, const PhoneNumber& phone,
@@ -98,7 +99,7 @@ Verdict LoanPass(const Pass& pass) {
   LoanExaminer examiner(pass);
   return pass.Scan(
       [&] { return scan.First(); }, [&] { return scan.NextLoan(); },
-      [&] { return scan.IsBeyondScan() ? Verdict::kEndPass : examiner.Examine(scan.loan()); });
+      [&] { return scan.IsBeyondScan() ? Verdict::kEndScan : examiner.Examine(scan.loan()); });
 }
 
 }  // namespace stel

@@ -19,9 +19,9 @@ Verdict Pass::NotYetSentTo(std::span<const PhoneNumber> phones) const {
 }
 
 Verdict Pass::ScanVerdict(const Answer& answer) const {
-  if (answer.failed()) return run.screen.MarkError(answer);
+  if (answer.failed()) return UnlessFailed(answer);
   if (!answer.found()) run.screen.NoteEndOfFile();
-  return Require(answer.found(), Verdict::kEndPass);
+  return Require(answer.found(), Verdict::kEndScan);
 }
 
 }  // namespace stel

@@ -14,7 +14,7 @@ namespace stel {
 // One campaign in one run, and the steps that all its passes take alike.
 struct Pass {
   // Shows the start, reads the first row and each next one, and examines them until the file or the
-  // pass ends. Says to go on with the next campaign, or to end the job.
+  // pass ends. Gives what ended it.
   template <typename First, typename Next, typename Examine>
   Verdict Scan(First first, Next next, Examine examine) const {
     Verdict verdict = run.screen.StartPass(campaign.CampaignId);
@@ -24,23 +24,21 @@ struct Pass {
       if (IsDiscard(verdict)) verdict = run.screen.CountExamined(verdict);
     }
     run.screen.EndPass();
-    return AfterPass(verdict);
+    return verdict;
   }
 
   // A row of another company ends the pass, and so does the cap.
   Verdict WithinRun(const Text<4>& company) const {
     return Require(company == run.common.CompanyCode && !run.outbox.CapReached(),
-                   Verdict::kEndPass);
+                   Verdict::kEndScan);
   }
 
   // For a read whose row may be missing.
-  Verdict UnlessFailed(const Answer& answer) const {
-    return answer.failed() ? run.screen.MarkError(answer) : Verdict::kGoOn;
-  }
+  Verdict UnlessFailed(const Answer& answer) const { return run.screen.UnlessFailed(answer); }
 
   // For a read whose row must be there.
   Verdict RequireRow(const Answer& answer, Verdict discard) const {
-    return answer.failed() ? run.screen.MarkError(answer) : Require(answer.found(), discard);
+    return answer.failed() ? UnlessFailed(answer) : Require(answer.found(), discard);
   }
 
   // Looks a code up in one of the campaign's lists, if its flag says to use that list.
@@ -50,6 +48,13 @@ struct Pass {
     if (!IsYes(use_list)) return Verdict::kGoOn;
     Entry entry{campaign.Company, campaign.CampaignId, code, {}};
     return RequireRow(run.programs.GetEqual(list, entry), discard);
+  }
+
+  Verdict OnProductList(const Text<4>& code) const {
+    return CampaignListCheck(campaign.UseProductList, run.profile.files.product_list, code);
+  }
+  Verdict OnLoanList(const Text<10>& code) const {
+    return CampaignListCheck(campaign.UseLoanList, run.profile.files.loan_list, code);
   }
 
   // Whether the campaign has a row in a list, from the start key that `probe` holds.
@@ -87,7 +92,7 @@ struct Pass {
   Verdict ScanVerdict(const Answer& answer) const;
 };
 
-// The passes. Each says to go on with the next campaign, or to end the job.
+// The passes. Each gives what ended it.
 Verdict ClientPass(const Pass& pass);
 Verdict LoanPass(const Pass& pass);
 Verdict SavingsPass(const Pass& pass);

@@ -65,9 +65,10 @@ Verdict ProgressScreen::ReportError(std::string_view text) {
   return verdict;
 }
 
-Verdict ProgressScreen::MarkError(const Answer& failure) {
-  const Verdict verdict = Mark(Explain(failure).view());
-  return verdict == Verdict::kGoOn ? Verdict::kEndPass : verdict;
+Verdict ProgressScreen::UnlessFailed(const Answer& answer) {
+  if (!answer.failed()) return Verdict::kGoOn;
+  const Verdict verdict = Mark(Explain(answer).view());
+  return verdict == Verdict::kGoOn ? Verdict::kEndScan : verdict;
 }
 
 Verdict ProgressScreen::Refresh(const Text<1>& code) {

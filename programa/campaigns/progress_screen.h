@@ -38,8 +38,8 @@ class ProgressScreen {
   Verdict ReportError(std::string_view text);
   Verdict ReportError(const Answer& failure) { return ReportError(Explain(failure).view()); }
 
-  // Marks a failure for the next showing, and says to end the pass.
-  Verdict MarkError(const Answer& failure);
+  // Says to go on, unless the read failed: that is marked for the next showing, and ends the scan.
+  Verdict UnlessFailed(const Answer& answer);
 
  private:
   Verdict Refresh(const Text<1>& code);

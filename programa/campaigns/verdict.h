@@ -7,7 +7,7 @@ enum class [[nodiscard]] Verdict{
     kGoOn,
     kDiscard1,  // Turn it away. The screen is told with refresh code "1",
     kDiscard2,  // or with "2".
-    kEndPass,   // On to the next campaign.
+    kEndScan,  // Of the scan in hand: a pass over loans, clients or accounts, or the campaign loop.
     kEndJob,
 };
 
@@ -19,8 +19,8 @@ constexpr Verdict Require(bool condition, Verdict otherwise) {
   return condition ? Verdict::kGoOn : otherwise;
 }
 
-// What is left of a verdict when its pass is over: only the end of the job reaches further.
-constexpr Verdict AfterPass(Verdict verdict) {
+// What is left of a verdict when its scan is over: only the end of the job reaches further.
+constexpr Verdict AfterScan(Verdict verdict) {
   return Require(verdict != Verdict::kEndJob, verdict);
 }
 

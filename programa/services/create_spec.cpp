@@ -3,7 +3,7 @@
 namespace stel {
 
 FilledCreateSpec FillCreateSpec(const KeyLayouts& keys, Word record_length, Word page_size) {
-  // Reserved bytes mean nothing, but record managers have always been given these.
+  // Reserved bytes mean nothing, but a record manager may expect these.
   const auto reserved = Unused<10>::Filled(keys.size() == 1 ? '0' : ' ');
   CreateSpec spec{.RecordLength = record_length,
                   .PageSize = page_size,

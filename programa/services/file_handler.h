@@ -10,7 +10,7 @@ namespace stel {
 // The two-digit file statuses.
 enum class [[nodiscard]] FileStatus : std::uint8_t{
     kOk = 0,        kEndOfFile = 10, kKeyNotFound = 23, kIoError = 30,   kBadName = 31,
-    kDiskFull = 34, kMissing = 35,   kDenied = 37,      kWrongMode = 47,
+    kDiskFull = 34, kMissing = 35,   kDenied = 37,      kWrongMode = 47, kInUse = 61,
 };
 
 constexpr const char* Meaning(FileStatus status) {
@@ -23,6 +23,8 @@ constexpr const char* Meaning(FileStatus status) {
       return "no such file or folder";
     case FileStatus::kDenied:
       return "not allowed";
+    case FileStatus::kInUse:
+      return "another run is writing it";
     default:
       return "I/O error";
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "programa/common/fields.h"
@@ -39,6 +40,13 @@ struct KeyLayout {
       return segment.position > 0 && segment.length > 0 &&
              std::size_t{segment.position} - 1 + segment.length <= record_length;
     });
+  }
+
+  // Puts a record's value of this key into `value`.
+  void Extract(std::string_view record, std::string& value) const {
+    value.clear();
+    for (const KeySegment& segment : segments)
+      value += record.substr(segment.position - 1U, segment.length);
   }
 
   ShortList<KeySegment, 8> segments;

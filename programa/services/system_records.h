@@ -1,6 +1,8 @@
 // The records and fields that pass between this library and the system's service programs.
 #pragma once
 
+#include <string_view>
+
 #include "programa/common/dates.h"
 #include "programa/common/fields.h"
 
@@ -25,6 +27,10 @@ struct FileDirectoryRecord {
 };
 static_assert(sizeof(FileDirectoryRecord) == 174);
 STEL_FIELD_AT(FileDirectoryRecord, RecordLength, 167);
+
+// The program ids under which two generators log their runs.
+inline constexpr std::string_view kLoanGeneratorId = "EnviaMensajes";
+inline constexpr std::string_view kLoanAndSavingsGeneratorId = "VoravoRurarire";
 
 // One call of one program. The counters say what was asked for, not what succeeded.
 struct ActivityLogRecord {

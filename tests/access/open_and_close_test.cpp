@@ -168,6 +168,29 @@ TEST_F(OpenAndClose, AFileRemovedUnderItsProgramIsOpenedAnew) {
   EXPECT_EQ(Call(Operation::kInsert), 0);
 }
 
+TEST_F(OpenAndClose, AScanBySecondaryKeyGoesOnAfterADeleteThatMetALock) {
+  const ProgramShape& program = *FindAccessProgram("STELA04");
+  std::string record;
+  std::string key(19, ' ');
+  const auto by_key1 = [&](Operation operation) {
+    return programs.Issue(program, operation, record, {1, key, kNormalMode}).found();
+  };
+  for (const char* row : {"000100000001B", "000100000002A"}) {
+    record = Padded(row, program.record_length);
+    ASSERT_TRUE(by_key1(Operation::kInsert));
+  }
+  common.LockRetryLimit = "0001";
+  bool locked = true;
+  Replace(kRecordManager, [&](Arguments arguments) {
+    const RecordManagerCall call(arguments);
+    call.status = Binary<Status>(Status::kLocked);
+    return call.request.operation == Operation::kDelete && std::exchange(locked, false);
+  });
+  EXPECT_TRUE(by_key1(Operation::kGetFirst) && by_key1(Operation::kDelete) &&
+              by_key1(Operation::kGetNext));
+  EXPECT_THAT(record, StartsWith("000100000001B"));
+}
+
 TEST_F(OpenAndClose, AnOperationThatIsNoNumberOrTooLargeDoesNothing) {
   std::string record(1064, ' ');
   for (const OperationCode& operation : {OperationCode("65538"), OperationCode("    2")}) {

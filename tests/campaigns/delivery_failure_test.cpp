@@ -151,6 +151,16 @@ TEST(DeliveryFailure, APlanThatCannotBeReadWholeGivesNoAmount) {
   EXPECT_THAT(site.Delivered(), IsEmpty());
 }
 
+TEST(DeliveryFailure, ARatingThatCannotBeReadMatchesNoName) {
+  Institution site;
+  SmsCampaign campaign = Campaign();
+  campaign.RatingFlags[4] = "S";
+  site.Add(Client(1)), site.Add(Loan(1)), site.Add(campaign);
+  site.Break(std::string(kLoanRatings.name));
+  site.Run();
+  EXPECT_THAT(site.Delivered(), IsEmpty());
+}
+
 TEST(DeliveryFailure, ABrokenScreenEndsTheJobAndStillClosesTheChannel) {
   for (const auto& [mode, kept] : {std::pair("X", 1), {"Q", 0}, {"S", 0}}) {
     TwoByTwo site{Text<1>(mode)};

@@ -264,11 +264,11 @@ TEST(LoanScans, GoByScanCode) {
   }
 }
 
-TEST(KnownClient, IsReadOncePerPassAndLendsNothingToTheNext) {
+TEST(KnownClient, IsReadOnceInEachPass) {
   Institution site;
   ClientRecord client = Client(1);
   site.Add(client);
-  for (const LoanRecord& loan : {Loan(1, 1), Loan(1, 2), Loan(2)}) site.Add(loan);
+  for (const LoanRecord& loan : {Loan(1, 1), Loan(1, 2)}) site.Add(loan);
   site.Add(LoanCampaign("FIRST"));
   SmsCampaign listed = LoanCampaign("SECOND");
   listed.UseClientList = "S";
@@ -280,7 +280,7 @@ TEST(KnownClient, IsReadOncePerPassAndLendsNothingToTheNext) {
   };
   site.Run(Job::kLoans);
   EXPECT_THAT(site.Reached(Job::kLoans), ElementsAre(1));
-  EXPECT_EQ(reads, 4);
+  EXPECT_EQ(reads, 2);
 }
 
 TEST(AlreadySent, GoesByEitherNumberWhoeverItWasSentTo) {

@@ -22,6 +22,17 @@ TEST(LocalFiles, ReadsLinesOfEitherEndingWhateverTheCaseOfTheName) {
   EXPECT_NE(file.Open(R"(C:\karu)", FileMode::kInput), FileStatus::kOk);
 }
 
+TEST(LocalFiles, AFileThatIsBeingWrittenIsNotReplaced) {
+  Installation site;
+  LocalFiles other_process(site.platform.root());
+  LocalFile first(site.platform.files(), FileOrganisation::kLines);
+  LocalFile second(other_process, FileOrganisation::kLines);
+  ASSERT_EQ(first.Open(R"(C:\OUT)", FileMode::kOutput), FileStatus::kOk);
+  ASSERT_EQ(first.Write("sent"), FileStatus::kOk);
+  EXPECT_EQ(second.Open(R"(C:\OUT)", FileMode::kOutput), FileStatus::kInUse);
+  EXPECT_EQ(ReadFile(site.root / "C/OUT"), "sent\n");
+}
+
 TEST(LocalFiles, NoPathLeadsOutOfTheRoot) {
   Installation site;
   fs::create_directory_symlink(site.folder.path(), site.root / "C/link");

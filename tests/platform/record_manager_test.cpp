@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "platform/start_error.h"
 #include "tests/platform/store_client.h"
@@ -90,11 +93,33 @@ TEST_F(RecordManagerTest, AnAbortKeepsNewFilesEmptyAndBringsRemovedOnesBack) {
   ASSERT_EQ(fresh.Open(), 0);
   ASSERT_EQ(fresh.Put(kInsert, "k1"), 0);
   ASSERT_EQ(manager.Remove(R"(C:\DATA\ONE)"), Status::kOk);
+  ASSERT_EQ(file.Create(), 0);
   ASSERT_EQ(file.Do(kAbort), 0);
 
   EXPECT_EQ(fresh.Do(kGetFirst), 9);
   EXPECT_EQ(fresh.Put(kInsert, "k1"), 0);
   EXPECT_EQ(file.Do(kGetFirst), 0);
+}
+
+TEST(Abort, ANewFileThatCannotBeMadeAgainAtOnceIsMadeWhenNeeded) {
+  TempFolder folder;
+  RecordManager manager(folder / "store");
+  StoreClient fresh(manager, R"(C:\NEW)");
+  ASSERT_EQ(fresh.Do(kBegin), 0);
+  ASSERT_EQ(fresh.Create(), 0);
+  ASSERT_EQ(fresh.Open(), 0);
+
+  // With no room in the log the rollback succeeds and the creation after it does not.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{0, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const int aborted = fresh.Do(kAbort);
+  limit.rlim_cur = RLIM_INFINITY;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+
+  EXPECT_EQ(aborted, 0);
+  ASSERT_EQ(manager.Exists(R"(C:\NEW)"), Status::kFileNotFound);
+  EXPECT_EQ(fresh.Put(kInsert, "k1"), 0);
 }
 
 TEST(StoreFile, ADamagedOrForeignFileIsRefusedAndLeftAsItIs) {

@@ -53,6 +53,7 @@ class ModelOpening {
     }
     if (write == kDelete) {
       file_->rows.erase(id_);
+      if (key_number != 0) scan_key_ = key_number;
       is_current_ = false;
       return 0;
     }

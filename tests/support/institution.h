@@ -167,8 +167,12 @@ struct Institution : Installation {
     };
   }
 
-  void Run(Job job = Job::kDelivery) {
+  void StoreConfig() {
     if (!std::exchange(configured, true)) Add(kConfigs, config);
+  }
+
+  void Run(Job job = Job::kDelivery) {
+    StoreConfig();
     screens.clear();
     if (job == Job::kDelivery) ENVIEMENSAJES(&common, &phones[0], &phones[1], &phones[2]);
     if (job == Job::kLoans) ENVIAMENSAJES(&common);

@@ -13,7 +13,10 @@ namespace stel {
 // over the ones that it wants to go differently.
 class Interposer final : public Host, public FileHandler, public SqlClient {
  public:
-  explicit Interposer(Platform& platform) : platform_(platform) { stel_attach(&services_); }
+  explicit Interposer(Platform& platform) : platform_(platform) { Attach(); }
+
+  // Every program of the library starts afresh.
+  void Attach() { stel_attach(&services_); }
 
   // Sees every call by name first. True means that it has served the call itself.
   std::function<bool(std::string_view program, Arguments arguments)> on_call;
