@@ -1,7 +1,8 @@
 # make            the two libraries and the stel command, optimised, in build/
 # make demo       builds, and runs the generators on a made-up institution
-# make test       builds and runs all demo tests
+# make test       builds and runs all tests
 # make sanitize   the same tests under AddressSanitizer and UBSan
+# make bench      sets the library beside bare SQLite; takes minutes and about 6 GB under TMPDIR
 # make lint       checks formatting and runs clang-tidy
 # make format     formats the sources
 
@@ -10,7 +11,7 @@ JOBS := $(shell nproc)
 CONFIGURE := cmake -S . -G Ninja --log-level=WARNING
 CTEST := ctest --output-on-failure --no-tests=error -j$(JOBS) --test-dir
 
-.PHONY: all test sanitize lint format clean
+.PHONY: all demo test sanitize bench lint format clean
 .NOTPARALLEL:
 
 all:
@@ -33,9 +34,15 @@ sanitize:
 	@cmake --build build/sanitize
 	@$(CTEST) build/sanitize
 
+bench:
+	@scripts/install-packages build bench
+	@$(CONFIGURE) -B build -DSTEL_BENCH=ON
+	@cmake --build build --target stel_bench
+	@build/stel_bench $(BENCH_FLAGS)
+
 lint:
-	@scripts/install-packages build test lint
-	@$(CONFIGURE) -B build/lint -DSTEL_TESTS=ON -DCMAKE_BUILD_TYPE=Debug
+	@scripts/install-packages build test bench lint
+	@$(CONFIGURE) -B build/lint -DSTEL_TESTS=ON -DSTEL_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
 	@clang-format --dry-run --Werror $(SOURCES)
 	@printf '%s\n' $(filter %.cpp,$(SOURCES)) | xargs -P$(JOBS) -n1 clang-tidy --quiet -p build/lint
 

@@ -1,0 +1,271 @@
+// Sets the library beside bare SQLite doing the same reads and writes, and prints the ratios.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "bench/bare_sqlite.h"
+#include "bench/bare_work.h"
+#include "bench/population.h"
+#include "programa/access/files/stela07.h"
+#include "programa/access/files/stela09.h"
+#include "programa/access/files/stela23.h"
+#include "programa/stel.h"
+#include "runner/commands.h"
+#include "runner/loader.h"
+#include "tests/support/temp_folder.h"
+
+namespace stel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kMembers = 100'000;
+constexpr std::uint32_t kManyMembers = 1'000'000;
+constexpr int kRounds = 3;
+
+using Population = std::function<void(const RecordSink&)>;
+
+void Require(bool condition, const std::string& what) {
+  if (!condition) throw std::runtime_error(what + " went wrong");
+}
+
+template <typename Work>
+double Seconds(Work work) {
+  ::sync();  // So that the set-up's writes are not charged to the work.
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FillLibrary(const fs::path& root, const Population& population) {
+  Caller caller(root);
+  Loader loader(caller.programs());
+  population([&](const ProgramShape& file, Bytes record) { loader.Insert(file, record); });
+  Require(loader.Commit() == Status::kOk, "filling the store");
+}
+
+void FillBare(const fs::path& folder, const Population& population) {
+  BareDatabase database(folder);
+  database.Execute("BEGIN");
+  population([&](const ProgramShape& file, Bytes record) {
+    database.Table(file.name).Insert(ViewOf(record));
+  });
+  database.Execute("COMMIT");
+}
+
+void WriteConfig(const RecordSink& sink, const Text<1>& mode) {
+  SmsConfig config;
+  config.Company = kCompany;
+  config.DeliveryMode = mode;
+  config.DataSource = R"(C:\OUT.TXT)";
+  sink(AsCalled<SmsConfig, kStela09>(), BytesOf(config));
+}
+
+void RequireHistory(const fs::path& root, std::string_view file, std::uint32_t rows) {
+  Caller caller(root);
+  ContactHistoryRow row;
+  Operation get = Operation::kGetFirst;
+  for (; caller.programs().Issue(*FindDataFile(file), get, BytesOf(row), {}).found(); --rows)
+    get = Operation::kGetNext;
+  Require(rows == 0, "the count of history rows");
+}
+
+// Microseconds for one get, member or loan. The two sides take turns, and the median counts.
+struct Comparison {
+  std::vector<double> library;
+  std::vector<double> bare;
+};
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+struct AtScale {
+  double microseconds;
+  double peak_megabytes;
+};
+
+std::map<std::string, Comparison> comparisons;
+std::map<std::string, AtScale> at_scale;
+
+void Note(benchmark::State& state, const std::string& work, std::uint32_t count, double library,
+          double bare) {
+  Comparison& comparison = comparisons[work];
+  comparison.library.push_back(library * 1e6 / count);
+  comparison.bare.push_back(bare * 1e6 / count);
+  state.SetIterationTime(library);
+  state.counters["library_us"] = Median(comparison.library);
+  state.counters["bare_us"] = Median(comparison.bare);
+}
+
+void GetEqual(benchmark::State& state) {
+  static constexpr auto kDirectory = AsCalled<PhoneDirectoryEntry, kStela23>();
+  constexpr std::uint32_t kGets = 500'000;
+  std::vector<PhoneDirectoryEntry> entries;
+  for (std::uint32_t n = 1; n <= kMembers; ++n)
+    entries.push_back({kCompany, Member(n).Phone1, "SOCIO", {}});
+  const Population population = [&](const RecordSink& sink) {
+    for (PhoneDirectoryEntry& entry : entries) sink(kDirectory, BytesOf(entry));
+  };
+  const TempFolder folder;
+  FillLibrary(folder / "root", population);
+  FillBare(folder.path(), population);
+
+  Caller caller(folder / "root");
+  BareDatabase database(folder.path());
+  BareTable& table = database.Table(kDirectory.name);
+  const auto time_gets = [&](auto get) {
+    return Seconds([&] {
+      for (std::uint64_t i = 0; i < kGets; ++i) {
+        PhoneDirectoryEntry entry = entries[i * 7919 % kMembers];
+        if (!get(entry)) throw std::runtime_error("a get found nothing");
+      }
+    });
+  };
+  while (state.KeepRunning()) {
+    const double library = time_gets([&](PhoneDirectoryEntry& entry) {
+      OwnCallFields fields{"00005", {}, "0000", kReadOnlyMode};
+      STELA23(&caller.common(), &fields.operation, &entry, &fields.status, &fields.key_number,
+              &fields.open_mode);
+      return fields.status.zero();
+    });
+    const double bare = time_gets([&](PhoneDirectoryEntry& entry) {
+      return table.GetEqual(Join(entry.Company, entry.Phone).view(), BytesOf(entry));
+    });
+    Note(state, "get equal, read-only", kGets, library, bare);
+  }
+}
+
+struct Job {
+  const char* work;
+  const char* generator;
+  const char* history;
+  Text<1> mode;
+  bool with_loans;
+  std::uint32_t (*bare)(const fs::path& folder);
+};
+
+// Each round starts from a copy, and each side pays for opening and closing its database.
+void Campaign(benchmark::State& state, const Job& job) {
+  const Population population = [&](const RecordSink& sink) {
+    WriteTables(sink);
+    WriteConfig(sink, job.mode);
+    WriteMembers(sink, kMembers);
+    if (job.with_loans) WriteLoans(sink, kMembers);
+  };
+  const TempFolder prepared;
+  FillLibrary(prepared / "root", population);
+  FillBare(prepared.path(), population);
+
+  while (state.KeepRunning()) {
+    const TempFolder folder;
+    fs::copy(prepared.path(), folder.path(), fs::copy_options::recursive);
+    const double library = Seconds([&] {
+      Caller caller(folder / "root");
+      caller.common().CompanyCode = kCompany;
+      caller.common().ProcessDate = kProcessDate;
+      Require(RunGenerator(caller, *FindGenerator(job.generator), {}), job.work);
+    });
+    const double bare = Seconds([&] { Require(job.bare(folder.path()) == kMembers, job.work); });
+    RequireHistory(folder / "root", job.history, kMembers);
+    Note(state, job.work, kMembers, library, bare);
+  }
+}
+
+// Runs the real command under GNU time, with `feed` writing its standard input.
+double Measure(
+    const std::string& work, const fs::path& root, const std::string& arguments,
+    const std::function<void(std::FILE*)>& feed = [](std::FILE*) {}) {
+  const TempFolder folder;
+  const std::string command = "env time -f %M -o " + (folder / "peak").string() +
+                              " " STEL_COMMAND " --root " + root.string() + " " + arguments;
+  const double seconds = Seconds([&] {
+    std::FILE* input = ::popen(command.c_str(), "w");
+    Require(input != nullptr, work);
+    feed(input);
+    Require(::pclose(input) == 0, work);
+  });
+  at_scale[work] = {seconds * 1e6 / kManyMembers, std::stod(ReadFile(folder / "peak")) / 1024};
+  return seconds;
+}
+
+void Million(benchmark::State& state, const Job& job) {
+  while (state.KeepRunning()) {
+    const TempFolder root;
+    Measure("stel load", root.path(), "load OCLIA01 /dev/stdin", [](std::FILE* input) {
+      WriteMembers(
+          [&](const ProgramShape&, Bytes record) {
+            std::fwrite(record.data(), 1, record.size(), input);
+            std::fputc('\n', input);
+          },
+          kManyMembers);
+    });
+    FillLibrary(root.path(), [&](const RecordSink& sink) {
+      WriteTables(sink);
+      WriteConfig(sink, job.mode);
+    });
+    state.SetIterationTime(Measure(job.work, root.path(), "run ENVIEMENSAJES --company 0001"));
+    RequireHistory(root.path(), job.history, kManyMembers);
+  }
+}
+
+void PrintSummary() {
+  std::printf("\n%-34s %10s %10s %7s\n", "at 100,000, each", "library", "bare", "ratio");
+  for (const auto& [work, comparison] : comparisons) {
+    const double library = Median(comparison.library);
+    const double bare = Median(comparison.bare);
+    std::printf("%-34s %7.1f us %7.1f us %7.2f\n", work.c_str(), library, bare, library / bare);
+  }
+  std::printf("\n%-34s %10s %10s %7s\n", "at 1,000,000, each", "library", "peak", "growth");
+  for (const auto& [work, result] : at_scale) {
+    std::printf("%-34s %7.1f us %7.1f MB", work.c_str(), result.microseconds,
+                result.peak_megabytes);
+    if (comparisons.contains(work))
+      std::printf(" %7.2f", result.microseconds / Median(comparisons[work].library));
+    std::printf("\n");
+  }
+}
+
+constexpr Job kQueue{"client campaign, mode Q", "ENVIEMENSAJES", "STELA07", "Q", false,
+                     BareQueueCampaign};
+constexpr Job kText{"client campaign, mode T", "ENVIEMENSAJES", "STELA07", "T", false,
+                    BareTextCampaign};
+constexpr Job kLoans{"loan pass", "ENVIAMENSAJES", "STELA26", " ", true, BareLoanPass};
+
+BENCHMARK(GetEqual)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Campaign, Queue, kQueue)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Campaign, Text, kText)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Campaign, Loans, kLoans)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Million, Queue, kQueue)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Million, Text, kText)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace stel
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+    stel::PrintSummary();
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "stel_bench: %s\n", error.what());
+    return 1;
+  }
+}
