@@ -48,12 +48,12 @@ Status Database::Execute(const std::string& sql) {
 }
 
 bool Database::RollBack() {
-  if (in_transaction()) sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (in_transaction()) sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   return !in_transaction();
 }
 
 void Database::SetPatience(std::chrono::milliseconds patience) {
-  sqlite3_busy_timeout(handle(), static_cast<int>(patience.count()));
+  sqlite3_busy_timeout(handle_.get(), static_cast<int>(patience.count()));
 }
 
 bool Database::in_transaction() const { return sqlite3_get_autocommit(handle()) == 0; }

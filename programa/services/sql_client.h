@@ -20,11 +20,11 @@ struct HostVariable {
   enum class Type { kCharacters, kPacked };
 
   template <std::size_t N>
-  HostVariable(const Text<N>& text) : type(Type::kCharacters), bytes(text.view()) {}
+  HostVariable(const Text<N>& text) : bytes(text.view()) {}
   template <std::size_t N>
   HostVariable(const Packed<N>& number) : type(Type::kPacked), bytes(number.view()) {}
 
-  Type type;
+  Type type = Type::kCharacters;
   std::string_view bytes;  // Characters are Latin-1.
 };
 

@@ -41,13 +41,14 @@ class Postgres {
       Require("chown postgres " + folder_.path().string());
       as_owner_ = "cd / && runuser -u postgres -- ";
     }
+    stop_ = Tool("pg_ctl") + " stop --silent --mode=immediate";
     Require(Tool("initdb") + " --no-sync --auth=trust --username=sms --encoding=UTF8 --locale=C");
     Require(Tool("pg_ctl") + " start --wait --log " + (folder_ / "log").string() +
             " --options \"-c listen_addresses= -k " + folder_.path().string() + '"');
   }
   Postgres(const Postgres&) = delete;
   Postgres& operator=(const Postgres&) = delete;
-  ~Postgres() { Shell(Tool("pg_ctl") + " stop --mode=immediate"); }
+  ~Postgres() { EXPECT_EQ(std::system(stop_.c_str()), 0); }
 
   Strings Query(const std::string& sql) const {
     return Lines(Require("PGCLIENTENCODING=UTF8 psql -XAtq -U sms -d postgres -h " +
@@ -73,6 +74,7 @@ class Postgres {
 
   TempFolder folder_;
   std::string as_owner_;
+  std::string stop_;
 };
 
 TEST(SqlDelivery, ReachesSqliteAndRecordsOnlyAfterTheCommit) {

@@ -19,7 +19,7 @@ inline constexpr const char* kEnviosTable =
 // Each gets a new name, because the driver manager remembers what it has read.
 inline std::string DefineDataSource(const TempFolder& folder, const std::string& settings) {
   static int count = 0;
-  const std::string name = "stel" + std::to_string(++count);
+  std::string name = "stel" + std::to_string(++count);
   WriteFile(folder / "odbc.ini", "[" + name + "]\n" + settings + "\n");
   ::setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
   return name;
