@@ -16,6 +16,9 @@ constexpr std::uintmax_t kSmallestDatabase = 512;
 
 constexpr const char* kConnectionSettings =
     "PRAGMA synchronous = NORMAL;"
+    "PRAGMA cache_size = -32768;"  // In KiB. The history's indexes are written all over.
+    // In pages. A longer log is copied back less often, and a page that changes often only once.
+    "PRAGMA wal_autocheckpoint = 8000;"
     "PRAGMA temp_store = MEMORY;"  // Nothing is written outside the root.
     "PRAGMA secure_delete = FAST;";
 
