@@ -74,6 +74,15 @@ class Handle {
   SQLHANDLE handle_ = SQL_NULL_HANDLE;
 };
 
+// Latin-1 is the head of Unicode, so each byte is its own character.
+std::vector<SQLWCHAR> Widened(std::string_view latin1) {
+  std::vector<SQLWCHAR> wide;
+  wide.reserve(latin1.size() + 1);
+  for (const char character : latin1) wide.push_back(static_cast<unsigned char>(character));
+  wide.push_back(0);
+  return wide;
+}
+
 // Where a bound value stays while its statement runs.
 struct Parameter {
   std::string latin1;
@@ -95,10 +104,14 @@ class OdbcClient::Connection {
         !SQL_SUCCEEDED(link_.Allocate(environment_.get()))) {
       return Failure("ODBC cannot be started");
     }
-    // By name and not by connection string, so that a name cannot bring settings of its own.
-    const SqlResult result = link_.Check(SQLConnect(link_.get(), OdbcText(data_source), SQL_NTS,
-                                                    user.empty() ? nullptr : OdbcText(user),
-                                                    user.empty() ? 0 : SQL_NTS, nullptr, 0));
+    // By name and not by connection string, so that a name cannot bring settings of its own. In
+    // wide characters, because a driver connected with narrow ones takes its character set from
+    // the process's locale, and then refuses a letter beyond ASCII where that is "C".
+    std::vector<SQLWCHAR> wide_source = Widened(data_source);
+    std::vector<SQLWCHAR> wide_user = Widened(user);
+    const SqlResult result = link_.Check(
+        SQLConnectW(link_.get(), wide_source.data(), SQL_NTS,
+                    user.empty() ? nullptr : wide_user.data(), user.empty() ? 0 : SQL_NTS, nullptr, 0));
     open_ = result.ok();
     if (!open_) return result;
     return link_.Check(SQLSetConnectAttr(link_.get(), SQL_ATTR_AUTOCOMMIT,
@@ -187,7 +200,7 @@ class OdbcClient::Connection {
     std::ranges::replace(text, '\0', ' ');
     parameter.length = static_cast<SQLLEN>(text.size() * (unicode_ ? sizeof(SQLWCHAR) : 1));
     if (!unicode_) return bind(SQL_C_CHAR, SQL_CHAR, text.size(), text.data());
-    parameter.unicode.assign(OdbcText(text), OdbcText(text) + text.size());  // Latin-1 is its head.
+    parameter.unicode = Widened(text);
     return bind(SQL_C_WCHAR, SQL_WCHAR, text.size(), parameter.unicode.data());
   }
 

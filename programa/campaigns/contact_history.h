@@ -1,9 +1,5 @@
 #pragma once
 
-#include <deque>
-#include <map>
-#include <set>
-
 #include "programa/access/files/stela07.h"
 #include "programa/access/files/stela08.h"
 #include "programa/campaigns/message.h"
@@ -27,26 +23,10 @@ class ContactHistory {
   // goes on: the message is out.
   Verdict WriteContactHistory(const SmsCampaign& campaign, const Contact& contact);
 
-  // For a channel whose messages count only when it commits: from now on rows wait in memory, where
-  // AlreadySentCheck sees them, and are lost unless WriteHeldRows is called.
-  void HoldRows() { holding_ = true; }
-  void WriteHeldRows();
-
  private:
-  struct HeldRows {
-    Text<280> campaign_text;
-    std::deque<Contact> contacts;
-    std::set<PhoneNumber> phones;
-  };
-
-  Verdict Insert(const Text<40>& campaign_id, const Text<280>& campaign_text,
-                 const Contact& contact);
-
   ProgramCaller& programs_;
   ProgressScreen& screen_;
   const KeyedProgram<ContactHistoryRow>& file_;
-  bool holding_ = false;
-  std::map<Text<40>, HeldRows> held_;  // By campaign id.
 };
 
 }  // namespace stel

@@ -79,7 +79,7 @@ void SmsJobMain(const GeneratorProfile& profile, const Services& services, Progr
 
   ContactHistory history(programs, screen, profile.files.history);
   const std::unique_ptr<Channel> channel =
-      MakeChannel({config, services, programs, screen, history});
+      MakeChannel({config, services, programs, screen});
   Outbox outbox(*channel, history, screen, config.MessageCap);
   const Run run{profile,        target_phones, facts,   common, programs,
                 services.files, screen,        history, outbox};

@@ -77,12 +77,13 @@ class Postgres {
   std::string stop_;
 };
 
-TEST(SqlDelivery, ReachesSqliteAndRecordsOnlyAfterTheCommit) {
+TEST(SqlDelivery, ReachesSqliteWithItsHistoryInTheRunsTransaction) {
   Institution site("S");
   AddFamily(site);
   site.outside.fails = [&](std::string_view action) {
     if (action == "commit") {
-      EXPECT_THAT(site.History(), SizeIs(0));
+      EXPECT_THAT(site.History(), SizeIs(1)) << "seen within the transaction";
+      EXPECT_EQ(Stel(site.root, "dump STELA07").out, "") << "seen from outside it";
     }
     return false;
   };

@@ -118,14 +118,20 @@ TEST_P(KilledRun, LosesNobody) {
     }
     ++kills;
     site.Collect();
-    EXPECT_TRUE(std::ranges::includes(site.Delivered(), site.Recorded()))
+    const Phones delivered_before = site.Delivered();
+    EXPECT_TRUE(std::ranges::includes(delivered_before, site.Recorded()))
         << "a row without its message";
+    // Mode "S" commits the messages and then their history rows: a kill between the two commits,
+    // and only there, repeats the run's messages.
+    const std::size_t between_commits =
+        mode == "S" ? delivered_before.size() - site.Recorded().size() : 0;
+    EXPECT_THAT(between_commits, testing::AnyOf(0, kMembers));
 
     ASSERT_EQ(site.StartRun().Wait(), 0);
     site.Collect();
     const Phones delivered = site.Delivered();
     EXPECT_TRUE(std::ranges::includes(delivered, Everyone()));
-    EXPECT_LE(delivered.size(), kMembers + GetParam().most_repeated);
+    EXPECT_LE(delivered.size(), kMembers + GetParam().most_repeated + between_commits);
     EXPECT_TRUE(site.Recorded() == Everyone());
     EXPECT_THAT(QuerySqlite(site.root() / "stel.db", "PRAGMA integrity_check"),
                 testing::ElementsAre("ok"));
@@ -133,16 +139,19 @@ TEST_P(KilledRun, LosesNobody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Survival, KilledRun,
-                         testing::Values(Promise{"Q", 0}, Promise{"T", 1}, Promise{"S", kMembers}));
+                         testing::Values(Promise{"Q", 0}, Promise{"T", 1}, Promise{"S", 0}));
 
-TEST(Survival, TwoQueueRunsTogetherSendNobodyAMessageTwice) {
-  const Site site("Q");
-  Child first = site.StartRun();
-  Child second = site.StartRun();
-  EXPECT_EQ(first.Wait(), 0);
-  EXPECT_EQ(second.Wait(), 0);
-  EXPECT_TRUE(site.Delivered() == Everyone());
-  EXPECT_TRUE(site.Recorded() == Everyone());
+TEST(Survival, TwoRunsTogetherSendNobodyAMessageTwice) {
+  for (const char* mode : {"Q", "S"}) {
+    SCOPED_TRACE(mode);
+    const Site site(Text<1>{mode});
+    Child first = site.StartRun();
+    Child second = site.StartRun();
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_TRUE(site.Delivered() == Everyone());
+    EXPECT_TRUE(site.Recorded() == Everyone());
+  }
 }
 
 TEST(Survival, AStoreDamagedWithinGetsAnErrorAndIsLeftAsItIs) {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "programa/access/files/stela09.h"
-#include "programa/campaigns/contact_history.h"
 #include "programa/campaigns/message.h"
 #include "programa/campaigns/progress_screen.h"
 #include "programa/services/services.h"
@@ -47,7 +46,6 @@ struct ChannelContext {
   const Services& services;
   ProgramCaller& programs;
   ProgressScreen& screen;
-  ContactHistory& history;
 };
 
 std::unique_ptr<Channel> MakeXmlChannel(const ChannelContext& context);

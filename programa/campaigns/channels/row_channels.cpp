@@ -15,9 +15,49 @@ constexpr auto kSentMessages = AsCalled<EnvioRow, kEnvios>();
 constexpr std::string_view kErrorFlagSet =
     "The run is not committed: the error flag of the common area is not \"0\"";
 
+// The run's own system transaction. The history rows are written inside it, so a row that it
+// keeps is the row of a message that is kept, and the already-sent check sees the run's own rows.
+// A caller that runs without one (CommonArea.TransactionMode "2") gets none.
+class SystemTransaction {
+ public:
+  explicit SystemTransaction(const ChannelContext& context) : context_(context) {}
+  SystemTransaction(const SystemTransaction&) = delete;
+  SystemTransaction& operator=(const SystemTransaction&) = delete;
+  ~SystemTransaction() { Abort(); }
+
+  bool wanted() const { return context_.programs.common().TransactionMode != "2"; }
+  bool is_open() const { return SystemTransactionOpen; }
+
+  // A second run waits here for the first to end, and fails if it does not end in time.
+  Answer Begin() {
+    const Answer begun = context_.programs.Transaction(Operation::kBeginConcurrent);
+    SystemTransactionOpen = begun.found();
+    return begun;
+  }
+
+  // A failed end is reported, and the abort that follows puts things right.
+  void End() {
+    if (!SystemTransactionOpen) return;
+    const Answer ended = context_.programs.Transaction(Operation::kEnd);
+    SystemTransactionOpen = ended.failed();
+    if (ended.failed()) context_.Report(ended);
+  }
+
+  void Abort() {
+    // Whatever led here has been reported, and nothing is left to try if the abort fails.
+    if (std::exchange(SystemTransactionOpen, false)) {
+      static_cast<void>(context_.programs.Transaction(Operation::kAbort));
+    }
+  }
+
+ private:
+  ChannelContext context_;
+  bool SystemTransactionOpen = false;
+};
+
 class RowChannel : public Channel {
  public:
-  explicit RowChannel(const ChannelContext& context) : context_(context) {}
+  explicit RowChannel(const ChannelContext& context) : context_(context), transaction_(context) {}
 
   Verdict Deliver(const Message& message) final {
     PhoneDirectoryEntry entry;
@@ -41,17 +81,23 @@ class RowChannel : public Channel {
   CommonArea& common() const { return context_.programs.common(); }
 
   ChannelContext context_;
+  SystemTransaction transaction_;
 };
 
-// The history is in another database and cannot share this transaction, so its rows wait for the
-// commit. A crash between the two repeats messages, and never loses one.
+// The table is in another database, so the run has two transactions: the SQL one, committed
+// first, and the system one with the history rows, ended after it. A crash between the two
+// commits repeats the run's messages; at any other moment it repeats none and loses none.
 class SqlChannel final : public RowChannel {
  public:
   using RowChannel::RowChannel;
   ~SqlChannel() override { CloseSqlConnection(); }
 
+  // In mode "S" the error flag is the caller's: the run never sets it.
   Verdict Open() override {
-    context_.history.HoldRows();
+    if (transaction_.wanted()) {
+      const Answer begun = transaction_.Begin();
+      if (begun.failed()) return context_.Fail(begun);
+    }
     const SqlResult result =
         sql().Connect(context_.config.DataSource.trimmed(), context_.config.UserId.trimmed());
     connected_ = result.ok();
@@ -63,7 +109,7 @@ class SqlChannel final : public RowChannel {
       context_.Report(kErrorFlagSet);
     } else if (Check(sql().Commit()) == Verdict::kGoOn) {
       committed_ = true;
-      context_.history.WriteHeldRows();
+      transaction_.End();
     }
     CloseSqlConnection();
   }
@@ -73,18 +119,26 @@ class SqlChannel final : public RowChannel {
     const Packed<8> member_no(row.Soc);
     const Packed<16> date(row.Fec);
     const HostVariable host_row[] = {row.Cel, row.Pro, row.Msg, row.Sit, member_no, date};
-    return Check(
+    const Verdict inserted = Check(
         sql().Execute("INSERT INTO Envios (Envios_Cel ,Envios_Pro ,Envios_Msg ,Envios_Sit "
                       ",Envios_Soc ,Envios_Fec )"
                       " VALUES (?, ?, ?, ?, ?, ?)",
                       host_row));
+    // Without a system transaction the history row is kept as soon as it is written, so its
+    // message must be kept before it: each row is committed on its own, as in mode "Q".
+    if (inserted != Verdict::kGoOn || transaction_.is_open()) return inserted;
+    return Check(sql().Commit());
   }
 
-  // Each failure is reported, and none keeps the connection from being given up.
+  // Each failure is reported, and none keeps the connection from being given up. The system
+  // transaction is aborted after the rollback, so no history row is left for a message that the
+  // table did not keep.
   void CloseSqlConnection() {
-    if (!std::exchange(connected_, false)) return;
-    if (!committed_) static_cast<void>(Check(sql().Rollback()));
-    static_cast<void>(Check(sql().Disconnect()));
+    if (std::exchange(connected_, false)) {
+      if (!committed_) static_cast<void>(Check(sql().Rollback()));
+      static_cast<void>(Check(sql().Disconnect()));
+    }
+    transaction_.Abort();
   }
 
   Verdict Check(const SqlResult& result) const {
@@ -97,29 +151,28 @@ class SqlChannel final : public RowChannel {
   bool committed_ = false;
 };
 
-// The history rows join the same system transaction, so both are kept or neither.
+// The sent messages and the history rows join the same system transaction, so both are kept or
+// neither.
 class QueueChannel final : public RowChannel {
  public:
   using RowChannel::RowChannel;
-  ~QueueChannel() override { AbortSystemTransaction(); }
 
   Verdict Open() override {
     common().ErrorFlag = "0";
-    if (common().TransactionMode == "2") return Verdict::kGoOn;
-    const Answer begun = context_.programs.Transaction(Operation::kBeginConcurrent);
-    SystemTransactionOpen = begun.found();
-    if (SystemTransactionOpen) return Verdict::kGoOn;
+    if (!transaction_.wanted()) return Verdict::kGoOn;
+    const Answer begun = transaction_.Begin();
+    if (!begun.failed()) return Verdict::kGoOn;
     common().ErrorFlag = "1";
     return context_.Fail(begun);
   }
 
   void Finish() override {
     if (common().ErrorFlag == "0") {
-      EndSystemTransaction();
+      transaction_.End();
     } else {
       context_.Report(common().MessageText.blank() ? kErrorFlagSet : common().MessageText.view());
     }
-    AbortSystemTransaction();
+    transaction_.Abort();
   }
 
  private:
@@ -127,22 +180,6 @@ class QueueChannel final : public RowChannel {
     const Answer answer = context_.programs.Insert(kSentMessages, row);
     return answer.failed() ? context_.Fail(answer) : Verdict::kGoOn;
   }
-
-  void EndSystemTransaction() {
-    if (!SystemTransactionOpen) return;
-    const Answer ended = context_.programs.Transaction(Operation::kEnd);
-    SystemTransactionOpen = ended.failed();
-    if (ended.failed()) context_.Report(ended);
-  }
-
-  void AbortSystemTransaction() {
-    // Whatever led here has been reported, and nothing is left to try if the abort fails.
-    if (std::exchange(SystemTransactionOpen, false)) {
-      static_cast<void>(context_.programs.Transaction(Operation::kAbort));
-    }
-  }
-
-  bool SystemTransactionOpen = false;
 };
 
 }  // namespace
