@@ -17,6 +17,7 @@
 #include "programa/stel.h"
 #include "runner/commands.h"
 #include "runner/loader.h"
+#include "tests/support/sql_database.h"
 #include "tests/support/temp_folder.h"
 
 namespace stel {
@@ -58,11 +59,12 @@ void FillBare(const fs::path& folder, const Population& population) {
   database.Execute("COMMIT");
 }
 
-void WriteConfig(const RecordSink& sink, const Text<1>& mode) {
+void WriteConfig(const RecordSink& sink, const Text<1>& mode,
+                 const Text<42>& data_source = R"(C:\OUT.TXT)") {
   SmsConfig config;
   config.Company = kCompany;
   config.DeliveryMode = mode;
-  config.DataSource = R"(C:\OUT.TXT)";
+  config.DataSource = data_source;
   sink(AsCalled<SmsConfig, kStela09>(), BytesOf(config));
 }
 
@@ -93,6 +95,7 @@ struct AtScale {
 
 std::map<std::string, Comparison> comparisons;
 std::map<std::string, AtScale> at_scale;
+std::map<std::string, std::vector<AtScale>> by_command;  // At 100,000, one for each round.
 
 void Note(benchmark::State& state, const std::string& work, std::uint32_t count, double library,
           double bare) {
@@ -178,10 +181,11 @@ void Campaign(benchmark::State& state, const Job& job) {
   }
 }
 
-// Runs the real command under GNU time, with `feed` writing its standard input.
-double Measure(
+// Runs the real command under GNU time, with `feed` writing its standard input, and gives the
+// time for each of `count` records.
+AtScale Measure(
     const std::string& work, const fs::path& root, const std::string& arguments,
-    const std::function<void(std::FILE*)>& feed = [](std::FILE*) {}) {
+    std::uint32_t count, const std::function<void(std::FILE*)>& feed = [](std::FILE*) {}) {
   const TempFolder folder;
   const std::string command = "env time -f %M -o " + (folder / "peak").string() +
                               " " STEL_COMMAND " --root " + root.string() + " " + arguments;
@@ -191,27 +195,56 @@ double Measure(
     feed(input);
     Require(::pclose(input) == 0, work);
   });
-  at_scale[work] = {seconds * 1e6 / kManyMembers, std::stod(ReadFile(folder / "peak")) / 1024};
-  return seconds;
+  return {seconds * 1e6 / count, std::stod(ReadFile(folder / "peak")) / 1024};
 }
 
 void Million(benchmark::State& state, const Job& job) {
   while (state.KeepRunning()) {
     const TempFolder root;
-    Measure("stel load", root.path(), "load OCLIA01 /dev/stdin", [](std::FILE* input) {
-      WriteMembers(
-          [&](const ProgramShape&, Bytes record) {
-            std::fwrite(record.data(), 1, record.size(), input);
-            std::fputc('\n', input);
-          },
-          kManyMembers);
-    });
+    at_scale["stel load"] = Measure("stel load", root.path(), "load OCLIA01 /dev/stdin",
+                                    kManyMembers, [](std::FILE* input) {
+                                      WriteMembers(
+                                          [&](const ProgramShape&, Bytes record) {
+                                            std::fwrite(record.data(), 1, record.size(), input);
+                                            std::fputc('\n', input);
+                                          },
+                                          kManyMembers);
+                                    });
     FillLibrary(root.path(), [&](const RecordSink& sink) {
       WriteTables(sink);
       WriteConfig(sink, job.mode);
     });
-    state.SetIterationTime(Measure(job.work, root.path(), "run ENVIEMENSAJES --company 0001"));
+    const AtScale run =
+        Measure(job.work, root.path(), "run ENVIEMENSAJES --company 0001", kManyMembers);
+    at_scale[job.work] = run;
+    state.SetIterationTime(run.microseconds * kManyMembers / 1e6);
     RequireHistory(root.path(), job.history, kManyMembers);
+  }
+}
+
+// Mode "S", through the SQLite ODBC driver, beside mode "Q": the real command at 100,000
+// members, time and peak memory.
+void SqlBesideQueue(benchmark::State& state, const Job& queue, const Job& sql_job) {
+  const SqliteDataSource sql;  // The command finds it through the environment.
+  while (state.KeepRunning()) {
+    double seconds = 0;
+    for (const Job* job : {&queue, &sql_job}) {
+      const TempFolder root;
+      FillLibrary(root.path(), [&](const RecordSink& sink) {
+        WriteTables(sink);
+        WriteConfig(sink, job->mode, Text<42>(sql.name));
+        WriteMembers(sink, kMembers);
+      });
+      Require(sql.Query("DELETE FROM Envios").empty(), "emptying the table");
+      const AtScale run =
+          Measure(job->work, root.path(), "run ENVIEMENSAJES --company 0001", kMembers);
+      by_command[job->work].push_back(run);
+      seconds += run.microseconds * kMembers / 1e6;
+      RequireHistory(root.path(), job->history, kMembers);
+    }
+    Require(sql.Query("SELECT count(*) FROM Envios") == std::vector<std::string>{"100000"},
+            "the count of SQL rows");
+    state.SetIterationTime(seconds);
   }
 }
 
@@ -230,12 +263,29 @@ void PrintSummary() {
       std::printf(" %7.2f", result.microseconds / Median(comparisons[work].library));
     std::printf("\n");
   }
+  if (by_command.empty()) return;
+  const auto median = [](const std::vector<AtScale>& rounds, double AtScale::*value) {
+    std::vector<double> values;
+    for (const AtScale& round : rounds) values.push_back(round.*value);
+    return Median(values);
+  };
+  std::printf("\n%-34s %10s %10s %7s %7s\n", "stel run at 100,000, each", "time", "peak", "time",
+              "peak");
+  const std::vector<AtScale>& base = by_command.begin()->second;
+  for (const auto& [work, rounds] : by_command) {
+    const double time = median(rounds, &AtScale::microseconds);
+    const double peak = median(rounds, &AtScale::peak_megabytes);
+    std::printf("%-34s %7.1f us %7.1f MB %6.2fx %6.2fx\n", work.c_str(), time, peak,
+                time / median(base, &AtScale::microseconds),
+                peak / median(base, &AtScale::peak_megabytes));
+  }
 }
 
 constexpr Job kQueue{"client campaign, mode Q", "ENVIEMENSAJES", "STELA07", "Q", false,
                      BareQueueCampaign};
 constexpr Job kText{"client campaign, mode T", "ENVIEMENSAJES", "STELA07", "T", false,
                     BareTextCampaign};
+constexpr Job kSql{"client campaign, mode S", "ENVIEMENSAJES", "STELA07", "S", false, nullptr};
 constexpr Job kLoans{"loan pass", "ENVIAMENSAJES", "STELA26", " ", true, BareLoanPass};
 
 BENCHMARK(GetEqual)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kSecond);
@@ -248,6 +298,10 @@ BENCHMARK_CAPTURE(Campaign, Text, kText)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Campaign, Loans, kLoans)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SqlBesideQueue, Sql, kQueue, kSql)
     ->Iterations(kRounds)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

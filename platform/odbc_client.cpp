@@ -109,9 +109,9 @@ class OdbcClient::Connection {
     // the process's locale, and then refuses a letter beyond ASCII where that is "C".
     std::vector<SQLWCHAR> wide_source = Widened(data_source);
     std::vector<SQLWCHAR> wide_user = Widened(user);
-    const SqlResult result = link_.Check(
-        SQLConnectW(link_.get(), wide_source.data(), SQL_NTS,
-                    user.empty() ? nullptr : wide_user.data(), user.empty() ? 0 : SQL_NTS, nullptr, 0));
+    const SqlResult result = link_.Check(SQLConnectW(link_.get(), wide_source.data(), SQL_NTS,
+                                                     user.empty() ? nullptr : wide_user.data(),
+                                                     user.empty() ? 0 : SQL_NTS, nullptr, 0));
     open_ = result.ok();
     if (!open_) return result;
     return link_.Check(SQLSetConnectAttr(link_.get(), SQL_ATTR_AUTOCOMMIT,

@@ -119,11 +119,11 @@ class SqlChannel final : public RowChannel {
     const Packed<8> member_no(row.Soc);
     const Packed<16> date(row.Fec);
     const HostVariable host_row[] = {row.Cel, row.Pro, row.Msg, row.Sit, member_no, date};
-    const Verdict inserted = Check(
-        sql().Execute("INSERT INTO Envios (Envios_Cel ,Envios_Pro ,Envios_Msg ,Envios_Sit "
-                      ",Envios_Soc ,Envios_Fec )"
-                      " VALUES (?, ?, ?, ?, ?, ?)",
-                      host_row));
+    const Verdict inserted =
+        Check(sql().Execute("INSERT INTO Envios (Envios_Cel ,Envios_Pro ,Envios_Msg ,Envios_Sit "
+                            ",Envios_Soc ,Envios_Fec )"
+                            " VALUES (?, ?, ?, ?, ?, ?)",
+                            host_row));
     // Without a system transaction the history row is kept as soon as it is written, so its
     // message must be kept before it: each row is committed on its own, as in mode "Q".
     if (inserted != Verdict::kGoOn || transaction_.is_open()) return inserted;
