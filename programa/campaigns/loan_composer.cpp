@@ -33,6 +33,9 @@ Verdict LoanComposer::ComposeMessage(const LoanRecord& loan, const ClientInHand&
   values.loan_date = loan.DueDate;
   values.totals = Calculate(loan, client.record(), product);
   text = ExpandTemplate(pass_.Template(), values);
+  // An amount that is no number would show in the text. A generator that does not deliver keeps
+  // the template in its history row and never the text, so the row is written all the same.
+  if (!text && !pass_.run.profile.delivers) text = ComposedText();
   return Verdict::kGoOn;
 }
 

@@ -45,9 +45,11 @@ class AccountExaminer {
   // For accounts the loan list holds client codes, so the client is read for it.
   Verdict OnLoanList(const SavingsAccountRecord& account) {
     if (!IsYes(pass_.campaign.UseLoanList)) return Verdict::kGoOn;
-    // A failure is not examined here: it leaves a blank code, and TakeClient will read again.
+    // A client that cannot be read has no code to look up: this account is refused, and the next
+    // one reads afresh.
     ClientInHand client(pass_, account.Company, account.MemberNo);
-    if (!client.Read().failed() && !HasClientOf(account)) client_.emplace(client);
+    if (client.Read().failed()) return Verdict::kDiscard1;
+    if (!HasClientOf(account)) client_.emplace(client);
     return pass_.OnLoanList(client.record().ClientCode);
   }
 

@@ -174,6 +174,43 @@ TEST(SavingsPass, AMemberWhoIsNotFoundHasNobodyElsesNumber) {
   EXPECT_THAT(site.Reached(kSavings), IsEmpty());
 }
 
+TEST(SavingsPass, AClientThatCannotBeReadRefusesOnlyItsAccount) {
+  Institution site;
+  site.AddClients(3);
+  SmsCampaign campaign = Campaign();
+  campaign.UseLoanList = "S";
+  site.Add(campaign);
+  for (unsigned member = 1; member <= 3; ++member) {
+    site.Add(Account(member));
+    site.List(&CampaignFiles::loan_list, Digits<10>(member));
+  }
+  site.List(&CampaignFiles::loan_list, Text<10>());  // What a failed read leaves.
+  site.AdmitSavingsStates();
+  site.intercept = [&](std::string_view program, Arguments arguments) {
+    if (program != "OCLIA01" || RecordAt<ClientRecord>(arguments[2]).MemberNo != "00000002")
+      return false;
+    RecordAt<ReturnStatus>(arguments.last(3)[0]) = CodeOf(Status::kIoError);
+    return true;
+  };
+  site.Run(kSavings);
+  EXPECT_THAT(site.Reached(kSavings), ElementsAre(1, 3));
+}
+
+TEST(WorkCopyGenerators, RecordALoanWhoseAmountsAreNoNumbers) {
+  LoanRecord loan = Loan(1);
+  loan.InstallmentCount = "0001";
+  InstallmentRow installment = Installment(loan, 1, "20260101", 100);
+  installment.Amount1 = Amount::NotANumber();
+  for (const Job job : {Job::kDelivery, Job::kLoans, kSavings}) {
+    Institution site;
+    site.Add(Client(1)), site.Add(loan), site.Add(installment);
+    site.Add(LoanCampaign("HELLO", "Debe C13"));
+    site.phones = {"5550000001"};
+    site.Run(job);
+    EXPECT_THAT(site.Reached(job), SizeIs(job == Job::kDelivery ? 0 : 1));
+  }
+}
+
 TEST(SavingsProbe, TakesNoOtherCompanysRowsForTheCampaignsOwn) {
   Institution site;
   site.AddClients(2);
