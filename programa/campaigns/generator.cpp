@@ -78,8 +78,7 @@ void SmsJobMain(const GeneratorProfile& profile, const Services& services, Progr
   if (profile.delivers && !ReadCompanyRecord(programs, screen, kSmsConfigs, config)) return;
 
   ContactHistory history(programs, screen, profile.files.history);
-  const std::unique_ptr<Channel> channel =
-      MakeChannel({config, services, programs, screen});
+  const std::unique_ptr<Channel> channel = MakeChannel({config, services, programs, screen});
   Outbox outbox(*channel, history, screen, config.MessageCap);
   const Run run{profile,        target_phones, facts,   common, programs,
                 services.files, screen,        history, outbox};
