@@ -14,9 +14,9 @@ bool IsOfAPass(const ProgressDataBlock& data) {
 
 void ProgressDisplay::Show(const ProgressDataBlock& data) {
   console_.StartRun();
-  if (!console_.is_terminal() && data.CampaignText != last_.CampaignText && IsOfAPass(last_)) {
-    console_.WriteLine(Line());
-  }
+  // Each campaign ends with a line of its final counts; on a terminal it takes the place of the
+  // line that changed, which from then on shows the campaign in hand.
+  if (data.CampaignText != last_.CampaignText && IsOfAPass(last_)) console_.WriteLine(Line());
   last_ = data;
   if (data.ErrorMark != "0") console_.WriteError(data.MessageLine.trimmed());
 

@@ -8,8 +8,9 @@
 
 namespace stel {
 
-// The progress screen. On a terminal it is one line that changes at most ten times a second;
-// elsewhere each campaign gets a line when it is over. Each error text is shown once a run.
+// The progress screen. Each campaign gets a line of its final counts when it is over; on a
+// terminal a line that changes at most ten times a second shows the campaign in hand. Each error
+// text is shown once a run.
 class ProgressDisplay {
  public:
   explicit ProgressDisplay(Console& console) : console_(console) {}

@@ -134,7 +134,7 @@ TEST_F(Command, RunShowsALinePerCampaignAndEachErrorOnce) {
   EXPECT_EQ(Run("run VORAVORURARIRE --company 0001 --user A:").status, 1);
 }
 
-TEST_F(Command, OnATerminalProgressIsOneLineThatChangesTenTimesASecond) {
+TEST_F(Command, OnATerminalProgressChangesTenTimesASecondAndEachCampaignKeepsItsCounts) {
   ASSERT_EQ(Run("sample --members 1000").status, 0);
   const auto start = std::chrono::steady_clock::now();
   const ShellResult result =
@@ -143,7 +143,14 @@ TEST_F(Command, OnATerminalProgressIsOneLineThatChangesTenTimesASecond) {
   const auto intervals =
       (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(100);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(std::ranges::count(result.out, '\n'), 1);
+  // The line that changes is erased before each showing, so a line that ends is there to stay.
+  std::vector<std::string> kept;
+  for (std::string& line : Lines(result.out)) {
+    const std::size_t erased = line.rfind("\x1B[K");
+    kept.push_back(erased == std::string::npos ? line : line.substr(erased + 3));
+    if (kept.back().ends_with('\r')) kept.back().pop_back();
+  }
+  EXPECT_THAT(kept, ElementsAre("ASAMBLEA: reviewed 941, sent 851", "MORA: reviewed 236, sent 0"));
   EXPECT_THAT(std::ranges::count(result.out, '\x1B'),
               AllOf(testing::Ge(1), testing::Le(intervals + 1)));
 }
