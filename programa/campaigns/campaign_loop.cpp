@@ -10,7 +10,7 @@ namespace stel {
 namespace {
 
 const SmsCampaign& CampaignIn(const SmsCampaign& record) { return record; }
-SmsCampaign CampaignIn(const SmsCampaignCopy& record) { return record.Campaign(); }
+SmsCampaign CampaignIn(const SmsCampaignCopy& record) { return SmsCampaign(record); }
 
 Verdict ReadRunDateLimit(const Run& run, bool& past_limit) {
   RunParameterRecord parameters{run.common.CompanyCode, run.profile.run_parameter_suffix, {}, {}};

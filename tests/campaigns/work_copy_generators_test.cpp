@@ -38,6 +38,16 @@ TEST(WorkCopyGenerators, RecordInTheUsersHistoryAndDeliverNothing) {
   }
 }
 
+TEST(WorkCopyGenerators, SeeEveryNamedFieldOfACampaign) {
+  SmsCampaign campaign;
+  Bytes bytes = BytesOf(campaign);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('!' + i % 90);
+  campaign.gap1 = campaign.gap2 = {}, campaign.tail = {};
+  const SmsCampaignCopy copy(campaign);
+  EXPECT_EQ(copy.ClientListFile, campaign.ClientListFile);
+  EXPECT_EQ(ViewOf(SmsCampaign(copy)), ViewOf(campaign));
+}
+
 TEST(WorkCopyGenerators, LogEveryRunAndCountAnInsertFromTheSecond) {
   Institution site;
   site.Run(Job::kLoans);
