@@ -19,7 +19,7 @@ Verdict ReadRunDateLimit(const Run& run, bool& past_limit) {
   const bool no_limit =
       !answer.found() || limit.zero() || (run.profile.blank_date_limit_is_none && limit < Date());
   past_limit = !no_limit && run.common.ProcessDate > limit;
-  return run.screen.UnlessFailed(answer);
+  return run.failures.UnlessFailed(answer);
 }
 
 Verdict ChoosePass(const Pass& pass) {
@@ -59,7 +59,7 @@ Verdict ScanCampaigns(const Run& run, const KeyedProgram<Record>& file, bool pas
     const Verdict verdict = RunIfDue(run, CampaignIn(record), past_limit);
     if (verdict != Verdict::kGoOn) return verdict;
   }
-  return run.screen.UnlessFailed(answer);
+  return run.failures.UnlessFailed(answer);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "programa/access/files/stela07.h"
 #include "programa/access/files/stela08.h"
 #include "programa/campaigns/message.h"
-#include "programa/campaigns/progress_screen.h"
+#include "programa/campaigns/run_failures.h"
 #include "programa/services/program_caller.h"
 
 namespace stel {
@@ -12,9 +12,9 @@ namespace stel {
 // only for a message that its channel has really taken.
 class ContactHistory {
  public:
-  ContactHistory(ProgramCaller& programs, ProgressScreen& screen,
+  ContactHistory(ProgramCaller& programs, RunFailures& failures,
                  const KeyedProgram<ContactHistoryRow>& file)
-      : programs_(programs), screen_(screen), file_(file) {}
+      : programs_(programs), failures_(failures), file_(file) {}
 
   // Discards if the campaign has reached this number before. A blank number is looked up too.
   Verdict AlreadySentCheck(const SmsCampaign& campaign, const PhoneNumber& phone);
@@ -25,7 +25,7 @@ class ContactHistory {
 
  private:
   ProgramCaller& programs_;
-  ProgressScreen& screen_;
+  RunFailures& failures_;
   const KeyedProgram<ContactHistoryRow>& file_;
 };
 

@@ -54,16 +54,16 @@ Digits<1> ReadWeekday(ProgramCaller& programs) {
 
 // Reads one of the company's own records, which it need not have. False if the job cannot go on.
 template <typename Record>
-bool ReadCompanyRecord(ProgramCaller& programs, ProgressScreen& screen,
+bool ReadCompanyRecord(ProgramCaller& programs, RunFailures& failures,
                        const KeyedProgram<Record>& file, Record& record) {
   record.Company = programs.common().CompanyCode;
   const Answer answer = programs.GetEqual(file, record);
-  if (answer.failed()) static_cast<void>(screen.ReportError(answer));  // The job ends either way.
+  if (answer.failed()) static_cast<void>(failures.ReportError(answer));  // The job ends either way.
   return !answer.failed();
 }
 
 void SmsJobMain(const GeneratorProfile& profile, const Services& services, ProgramCaller& programs,
-                ProgressScreen& screen, const TargetPhones& target_phones) {
+                ProgressScreen& screen, RunFailures& failures, const TargetPhones& target_phones) {
   CommonArea& common = programs.common();
   std::optional<TodaysDates> todays_dates;
   if (profile.runs_on_todays_date) todays_dates.emplace(services.host, common);
@@ -71,17 +71,17 @@ void SmsJobMain(const GeneratorProfile& profile, const Services& services, Progr
 
   JobFacts facts{ReadCutoffDate(services.files, common), ReadWeekday(programs), {}};
   CompanyRatingRecord ratings;
-  if (!ReadCompanyRecord(programs, screen, kOcrea436, ratings)) return;
+  if (!ReadCompanyRecord(programs, failures, kOcrea436, ratings)) return;
   facts.company_ratings = ratings.Ratings;
 
   SmsConfig config;  // As it starts it has no channel and no cap.
-  if (profile.delivers && !ReadCompanyRecord(programs, screen, kSmsConfigs, config)) return;
+  if (profile.delivers && !ReadCompanyRecord(programs, failures, kSmsConfigs, config)) return;
 
-  ContactHistory history(programs, screen, profile.files.history);
-  const std::unique_ptr<Channel> channel = MakeChannel({config, services, programs, screen});
+  ContactHistory history(programs, failures, profile.files.history);
+  const std::unique_ptr<Channel> channel = MakeChannel({config, services, programs, failures});
   Outbox outbox(*channel, history, screen, config.MessageCap);
-  const Run run{profile,        target_phones, facts,   common, programs,
-                services.files, screen,        history, outbox};
+  const Run run{profile,        target_phones, facts,    common,  programs,
+                services.files, screen,        failures, history, outbox};
   if (channel->Open() == Verdict::kGoOn && CampaignLoop(run) == Verdict::kGoOn) channel->Finish();
 }
 
@@ -101,9 +101,11 @@ int Generator::SmsMainLine(const Services& services, CommonArea& common,
 
   ProgramCaller programs(services.host, common);
   ProgressScreen screen(programs, profile_.shows_progress);
+  RunFailures failures(programs, screen);
   if (screen.ShowDialog() == Verdict::kGoOn) {
-    SmsJobMain(profile_, services, programs, screen, target_phones);
+    SmsJobMain(profile_, services, programs, screen, failures, target_phones);
   }
+  failures.Finish();
   screen.Finish();
   return log ? log->HandOver(programs.fields()) : programs.return_code();
 }

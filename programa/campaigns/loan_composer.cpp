@@ -45,8 +45,8 @@ Verdict LoanComposer::WithoutProductRecord(const Answer& answer,
   const Run& run = pass_.run;
   if (run.profile.without_product == WithoutProduct::kReportAndPassOver) {
     text.reset();
-    return answer.failed() ? run.screen.ReportError(answer)
-                           : run.screen.ReportError(kNotRegistered.view());
+    return answer.failed() ? run.failures.ReportError(answer)
+                           : run.failures.ReportError(kNotRegistered.view());
   }
   if (!answer.failed()) run.common.MessageText = kNotRegistered;
   text = ComposedText();  // Such a message is only recorded, so it needs no words.

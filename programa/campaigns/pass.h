@@ -34,7 +34,7 @@ struct Pass {
   }
 
   // For a read whose row may be missing.
-  Verdict UnlessFailed(const Answer& answer) const { return run.screen.UnlessFailed(answer); }
+  Verdict UnlessFailed(const Answer& answer) const { return run.failures.UnlessFailed(answer); }
 
   // For a read whose row must be there.
   Verdict RequireRow(const Answer& answer, Verdict discard) const {

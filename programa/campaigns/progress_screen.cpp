@@ -1,14 +1,12 @@
 #include "programa/campaigns/progress_screen.h"
 
-#include <string>
-
 namespace stel {
 
 Verdict ProgressScreen::ShowDialog() {
   if (!visible_) return Verdict::kGoOn;
   if (broken_) return Verdict::kEndJob;
   programs_.Call(kScreenRunTime, control_, data_);
-  report_unseen_ = false;
+  message_unseen_ = false;
   if (control_.ErrorNumber.value() == 0) return Verdict::kGoOn;
 
   broken_ = true;
@@ -22,7 +20,6 @@ Verdict ProgressScreen::ShowDialog() {
 }
 
 void ProgressScreen::Finish() {
-  if (report_unseen_) static_cast<void>(ShowDialog());  // The job is over either way.
   if (visible_) programs_.host().Release(kScreenRunTime);
 }
 
@@ -59,38 +56,15 @@ void ProgressScreen::EndPass() {
   if (data_.ErrorMark != "0") data_.ResultCode = "099";
 }
 
-Verdict ProgressScreen::ReportError(std::string_view text) {
-  const Verdict verdict = FirstObjection([&] { return Mark(text); }, [&] { return Refresh("1"); });
-  data_.ResultCode = "099";
-  return verdict;
-}
-
-Verdict ProgressScreen::UnlessFailed(const Answer& answer) {
-  if (!answer.failed()) return Verdict::kGoOn;
-  const Verdict verdict = Mark(Explain(answer).view());
-  return verdict == Verdict::kGoOn ? Verdict::kEndScan : verdict;
-}
-
 Verdict ProgressScreen::Refresh(const Text<1>& code) {
   data_.RefreshCode = code;
   return ShowDialog();
 }
 
-Verdict ProgressScreen::Mark(std::string_view text) {
-  // There is one message line, and no report may push another off it unseen.
-  const Verdict verdict = report_unseen_ ? ShowDialog() : Verdict::kGoOn;
-  data_.MessageLine = Text<200>(text);
+void ProgressScreen::PutError(const Text<200>& text) {
+  data_.MessageLine = text;
   data_.ErrorMark = "1";
-  report_unseen_ = true;
-  return verdict;
-}
-
-Text<200> ProgressScreen::Explain(const Answer& failure) const {
-  // A status that its program takes for an answer leaves no text, or an older failure's.
-  const Text<200>& left = programs_.common().MessageText;
-  if (!IsAnswer(failure.status()) && !left.blank()) return left;
-  return Text<200>(ToUpper(failure.program()) + ": unexpected status " +
-                   std::to_string(static_cast<int>(failure.status())));
+  message_unseen_ = true;
 }
 
 }  // namespace stel

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "programa/campaigns/verdict.h"
 #include "programa/services/client_programs.h"
 #include "programa/services/credit_programs.h"
@@ -10,15 +8,16 @@
 
 namespace stel {
 
-// The progress screen of one run, and its error reports. In a generator without a screen it takes
-// everything and shows nothing. Whatever shows the screen says to end the job if that fails.
+// The progress screen of one run. In a generator without a screen it takes everything and shows
+// nothing. Whatever shows the screen says to end the job if that fails. What a failure does to
+// the run is RunFailures's to decide.
 class ProgressScreen {
  public:
   ProgressScreen(ProgramCaller& programs, bool visible) : programs_(programs), visible_(visible) {}
 
   Verdict ShowDialog();
 
-  // Shows a report that has not been seen yet, and lets go of the screen.
+  // Lets go of the screen.
   void Finish();
 
   Verdict StartPass(const Text<40>& campaign_id);
@@ -34,22 +33,20 @@ class ProgressScreen {
   void NoteEndOfFile() { data_.ResultCode = "099"; }
   void EndPass();
 
-  // Shows an error at once.
-  Verdict ReportError(std::string_view text);
-  Verdict ReportError(const Answer& failure) { return ReportError(Explain(failure).view()); }
-
-  // Says to go on, unless the read failed: that is marked for the next showing, and ends the scan.
-  Verdict UnlessFailed(const Answer& answer);
+  // Puts an error text on the message line, with the error mark, for the next showing.
+  void PutError(const Text<200>& text);
+  bool has_unseen_message() const { return message_unseen_; }
+  // Shows what has changed.
+  Verdict Show() { return Refresh("1"); }
+  void NoteFailure() { data_.ResultCode = "099"; }
 
  private:
   Verdict Refresh(const Text<1>& code);
-  Verdict Mark(std::string_view text);
-  Text<200> Explain(const Answer& failure) const;
 
   ProgramCaller& programs_;
   const bool visible_;
   bool broken_ = false;
-  bool report_unseen_ = false;
+  bool message_unseen_ = false;
   ProgressControlBlock control_;
   ProgressDataBlock data_;
 };

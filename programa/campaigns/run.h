@@ -6,6 +6,7 @@
 #include "programa/campaigns/generator_profiles.h"
 #include "programa/campaigns/outbox.h"
 #include "programa/campaigns/progress_screen.h"
+#include "programa/campaigns/run_failures.h"
 #include "programa/services/credit_programs.h"
 #include "programa/services/file_handler.h"
 #include "programa/services/program_caller.h"
@@ -31,6 +32,7 @@ struct Run {
   ProgramCaller& programs;
   FileHandler& files;
   ProgressScreen& screen;
+  RunFailures& failures;
   ContactHistory& history;
   Outbox& outbox;
 };

@@ -4,7 +4,7 @@
 
 #include "programa/access/files/stela09.h"
 #include "programa/campaigns/message.h"
-#include "programa/campaigns/progress_screen.h"
+#include "programa/campaigns/run_failures.h"
 #include "programa/services/services.h"
 
 namespace stel {
@@ -32,7 +32,7 @@ struct ChannelContext {
   // A failure that ends the job, whether or not the screen could show it.
   template <typename Reason>
   Verdict Fail(const Reason& reason) const {
-    static_cast<void>(screen.ReportError(reason));
+    static_cast<void>(failures.ReportError(reason));
     return Verdict::kEndJob;
   }
 
@@ -45,7 +45,7 @@ struct ChannelContext {
   const SmsConfig& config;
   const Services& services;
   ProgramCaller& programs;
-  ProgressScreen& screen;
+  RunFailures& failures;
 };
 
 std::unique_ptr<Channel> MakeXmlChannel(const ChannelContext& context);
