@@ -71,4 +71,49 @@ class ClientInHand {
   PlaceholderValues details_;
 };
 
+// The client of the row in hand, for a pass over loans or accounts. A member's rows follow one
+// another, so the client read for the first serves them all, and so does what was found of it.
+class ClientCache {
+ public:
+  explicit ClientCache(const Pass& pass) : pass_(pass) {}
+
+  bool Holds(const Text<4>& company, const Text<8>& member_no) const {
+    return client_ && client_->Is(company, member_no);
+  }
+
+  // The verdict on this member's client: what `examine` said of the client when it was first in
+  // hand. A client that cannot be read is not kept, and its failure ends the scan.
+  template <typename Examine>
+  Verdict Take(const Text<4>& company, const Text<8>& member_no, Examine examine) {
+    if (!Holds(company, member_no)) {
+      const Answer answer = client_.emplace(pass_, company, member_no).Read();
+      verdict_.reset();
+      if (answer.failed()) {
+        client_.reset();
+        return pass_.UnlessFailed(answer);
+      }
+    }
+    if (!verdict_) verdict_ = examine(*client_);
+    return *verdict_;
+  }
+
+  // A client that has been read for another step becomes the one in hand, unless it is already.
+  void Offer(const ClientInHand& client) {
+    if (Holds(client.record().Company, client.record().MemberNo)) return;
+    client_.emplace(client);
+    verdict_.reset();
+  }
+
+  // Only after a Take that went on.
+  ClientInHand* operator->() { return &*client_; }
+  const ClientInHand* operator->() const { return &*client_; }
+  ClientInHand& operator*() { return *client_; }
+  const ClientInHand& operator*() const { return *client_; }
+
+ private:
+  const Pass& pass_;
+  std::optional<ClientInHand> client_;
+  std::optional<Verdict> verdict_;
+};
+
 }  // namespace stel

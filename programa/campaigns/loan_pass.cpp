@@ -13,7 +13,7 @@ namespace {
 
 class LoanExaminer {
  public:
-  explicit LoanExaminer(const Pass& pass) : pass_(pass), composer_(pass) {}
+  explicit LoanExaminer(const Pass& pass) : pass_(pass), composer_(pass), client_(pass) {}
 
   Verdict Examine(const LoanRecord& loan) {
     return FirstObjection([&] { return LoanFilterChain(loan); }, [&] { return Send(loan); });
@@ -43,15 +43,13 @@ class LoanExaminer {
     // clang-format on
   }
 
-  // A member's loans follow one another, so the reads are made once and their verdict serves all.
+  // The reads are made once for a member, and their verdict serves all the member's loans.
   Verdict TakeClient(const LoanRecord& loan) {
-    if (client_ && client_->Is(loan.Company, loan.MemberNo)) return client_verdict_;
-    ClientInHand& client = client_.emplace(pass_, loan.Company, loan.MemberNo);
-    client_verdict_ = FirstObjection(
-        [&] { return pass_.UnlessFailed(client.Read()); }, [&] { return client.MemberCheck(); },
-        [&] { return client.OnCampaignClientList(Verdict::kDiscard1); },
-        [&] { return client.ReadDetails(client.record().BranchCode); });
-    return client_verdict_;
+    return client_.Take(loan.Company, loan.MemberNo, [](ClientInHand& client) {
+      return FirstObjection([&] { return client.MemberCheck(); },
+                            [&] { return client.OnCampaignClientList(Verdict::kDiscard1); },
+                            [&] { return client.ReadDetails(client.record().BranchCode); });
+    });
   }
 
   Verdict NotYetSent() const {
@@ -88,8 +86,7 @@ class LoanExaminer {
 
   const Pass& pass_;
   LoanComposer composer_;
-  std::optional<ClientInHand> client_;
-  Verdict client_verdict_ = Verdict::kGoOn;
+  ClientCache client_;
 };
 
 }  // namespace

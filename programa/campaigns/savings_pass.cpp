@@ -16,7 +16,7 @@ bool HasExaminedState(const SavingsAccountRecord& account) {
 class AccountExaminer {
  public:
   AccountExaminer(const Pass& pass, const CampaignSavingsStates& states)
-      : pass_(pass), states_(states) {}
+      : pass_(pass), states_(states), client_(pass) {}
 
   Verdict Examine(const SavingsAccountRecord& account) {
     // clang-format off
@@ -49,21 +49,14 @@ class AccountExaminer {
     // one reads afresh.
     ClientInHand client(pass_, account.Company, account.MemberNo);
     if (client.Read().failed()) return Verdict::kDiscard1;
-    if (!HasClientOf(account)) client_.emplace(client);
+    client_.Offer(client);
     return pass_.OnLoanList(client.record().ClientCode);
   }
 
-  // A member's accounts follow one another, so one read and one member check serve them all.
+  // One read and one member check serve all of a member's accounts.
   Verdict TakeClient(const SavingsAccountRecord& account) {
-    if (!HasClientOf(account)) {
-      const Answer answer = client_.emplace(pass_, account.Company, account.MemberNo).Read();
-      if (answer.failed()) return pass_.UnlessFailed(answer);
-    }
-    return client_->MemberCheck();
-  }
-
-  bool HasClientOf(const SavingsAccountRecord& account) const {
-    return client_ && client_->Is(account.Company, account.MemberNo);
+    return client_.Take(account.Company, account.MemberNo,
+                        [](ClientInHand& client) { return client.MemberCheck(); });
   }
 
   // The bands on a loan's date serve for an account's.
@@ -78,7 +71,7 @@ class AccountExaminer {
 
   const Pass& pass_;
   const CampaignSavingsStates& states_;
-  std::optional<ClientInHand> client_;
+  ClientCache client_;
 };
 
 }  // namespace
