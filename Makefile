@@ -2,7 +2,9 @@
 # make demo       builds, and runs the generators on a made-up institution
 # make test       builds and runs all tests
 # make sanitize   the same tests under AddressSanitizer and UBSan
-# make bench      sets the library beside bare SQLite; takes minutes and about 6 GB under TMPDIR
+# make bench      sets the library beside bare SQLite; takes minutes and about 6 GB under TMPDIR.
+#                 BENCH_FLAGS='Campaign/Queue|GetEqual' runs only the benchmarks whose names match;
+#                 it may also hold flags of the benchmark library
 # make lint       checks formatting and runs clang-tidy
 # make format     formats the sources
 
@@ -38,7 +40,7 @@ bench:
 	@scripts/install-packages build bench
 	@$(CONFIGURE) -B build -DSTEL_BENCH=ON
 	@cmake --build build --target stel_bench
-	@build/stel_bench $(BENCH_FLAGS)
+	@build/stel_bench $(foreach word,$(BENCH_FLAGS),'$(word)')
 
 lint:
 	@scripts/install-packages build test bench lint

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <ranges>
+#include <string>
+#include <vector>
 
 #include "bench/bare_sqlite.h"
 #include "bench/bare_work.h"
@@ -312,6 +315,16 @@ BENCHMARK_CAPTURE(Million, Text, kText)->Iterations(1)->UseManualTime()->Unit(be
 }  // namespace stel
 
 int main(int argc, char** argv) {
+  // A word that is not a flag names the benchmarks to run.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::vector<std::string> filters;
+  filters.reserve(arguments.size());  // So that the words stay where they are.
+  for (char*& argument : arguments | std::views::drop(1)) {
+    if (argument[0] != '-')
+      argument = filters.emplace_back("--benchmark_filter=" + std::string(argument)).data();
+  }
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   try {
