@@ -2,6 +2,7 @@
 
 #include "programa/access/files/stela04.h"
 #include "programa/access/files/stela21.h"
+#include "programa/common/check.h"
 
 namespace stel {
 namespace {
@@ -118,7 +119,8 @@ PlaceholderValues ClientInHand::Values() const {
 
 Verdict ClientInHand::Send(const Text<16>& reference) const {
   // Only a loan's amounts can keep a template from being expanded.
-  const ComposedText text = ExpandTemplate(pass_.Template(), Values()).value();
+  const ComposedText text =
+      Present(ExpandTemplate(pass_.Template(), Values()), "a client's values are all there");
   return FirstObjection([&] { return pass_.CountSelected(); },
                         [&] {
                           return pass_.Emit({record_.MemberNo, reference, Phone()}, text);

@@ -1,11 +1,12 @@
 // The crossing between typed records and raw bytes, for entry points and calls by name.
 #pragma once
 
-#include <cassert>
 #include <concepts>
 #include <span>
 #include <string_view>
 #include <type_traits>
+
+#include "programa/common/check.h"
 
 namespace stel {
 
@@ -39,7 +40,7 @@ T& RecordAt(void* address) {
 
 template <FixedLayout T>
 T& RecordAt(Bytes bytes) {
-  assert(bytes.size() >= sizeof(T));
+  Check(bytes.size() >= sizeof(T), "the area holds the whole record");
   return RecordAt<T>(bytes.data());
 }
 

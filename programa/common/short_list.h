@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <initializer_list>
+
+#include "programa/common/check.h"
 
 namespace stel {
 
@@ -17,14 +18,14 @@ class ShortList {
   }
 
   constexpr void push_back(const T& item) {
-    assert(size_ < Capacity);
+    Check(size_ < Capacity, "a short list holds no more than its capacity");
     items_[size_++] = item;
   }
 
   constexpr std::size_t size() const { return size_; }
   constexpr bool full() const { return size_ == Capacity; }
   constexpr const T& operator[](std::size_t index) const {
-    assert(index < size_);
+    Check(index < size_, "an index of a short list is within it");
     return items_[index];
   }
   constexpr const T* begin() const { return items_.data(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "programa/common/check.h"
 #include "programa/common/fields.h"
 #include "programa/common/short_list.h"
 
@@ -56,7 +57,7 @@ struct KeyLayout {
   static constexpr std::uint16_t TakeNumber(std::string_view& rest) {
     const std::string_view digits = rest.substr(0, rest.find_first_of(":+"));
     rest.remove_prefix(std::min(digits.size() + 1, rest.size()));
-    return static_cast<std::uint16_t>(ParseDigits(digits).value());
+    return static_cast<std::uint16_t>(Present(ParseDigits(digits), "a key layout has numbers"));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "programa/common/check.h"
 #include "programa/services/file_handler.h"
 
 namespace stel {
@@ -28,9 +29,9 @@ class LocalFile {
 
   bool is_open() const { return handle_.has_value(); }
 
-  FileStatus ReadNext(Bytes record) { return files_.ReadNext(handle_.value(), record); }
-  FileStatus ReadByKey(std::string_view key) { return files_.ReadByKey(handle_.value(), key); }
-  FileStatus Write(std::string_view record) { return files_.Write(handle_.value(), record); }
+  FileStatus ReadNext(Bytes record) { return files_.ReadNext(Handle(), record); }
+  FileStatus ReadByKey(std::string_view key) { return files_.ReadByKey(Handle(), key); }
+  FileStatus Write(std::string_view record) { return files_.Write(Handle(), record); }
 
   FileStatus Close() {
     return is_open() ? files_.Close(*std::exchange(handle_, std::nullopt)) : FileStatus::kOk;
@@ -40,6 +41,8 @@ class LocalFile {
   void CloseUnchecked() { static_cast<void>(Close()); }
 
  private:
+  FileHandle Handle() const { return Present(handle_, "the file is open"); }
+
   FileHandler& files_;
   FileOrganisation organisation_;
   std::optional<FileHandle> handle_;

@@ -1,22 +1,22 @@
 #include "programa/services/program_caller.h"
 
-#include <cassert>
-
+#include "programa/common/check.h"
 #include "programa/common/short_list.h"
 
 namespace stel {
 
 Answer ProgramCaller::Issue(const ProgramShape& program, Operation operation, Bytes record,
                             const Access& access) {
-  assert(record.size() == program.record_length);
+  Check(record.size() == program.record_length, "the record has the program's length");
   fields_ = {CodeOf(operation), CodeOf(Status::kUnreadable), KeyNumber(access.key_number),
              access.mode};
 
   ShortList<Bytes, 24> arguments{BytesOf(common_), BytesOf(fields_.operation), record};
+  Check(program.areas_length() <= kSpareAreaLength, "the spare area holds the further areas");
   Bytes spare = BytesOf(spare_areas_);
   for (std::size_t n = 1; n <= program.areas.size(); ++n) {
     const std::size_t length = program.areas[n - 1];
-    assert(n != access.key_number || access.key.size() == length);
+    Check(n != access.key_number || access.key.size() == length, "the key buffer has its length");
     arguments.push_back(n == access.key_number ? access.key : spare.first(length));
     spare = spare.subspan(length);
   }

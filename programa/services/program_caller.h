@@ -96,7 +96,7 @@ class ProgramCaller {
   Host& host_;
   CommonArea& common_;
   OwnCallFields fields_;
-  Unused<1024> spare_areas_;  // Cut into the areas that a call must pass and nobody reads.
+  Unused<kSpareAreaLength> spare_areas_;  // Cut into the areas that a call passes and nobody reads.
   int return_code_ = 0;
 };
 

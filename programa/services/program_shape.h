@@ -15,8 +15,17 @@ namespace stel {
 // The lengths of the areas after the record. Area n is the key buffer of key n.
 using AreaLengths = ShortList<std::size_t, 18>;
 
+// A caller passes the areas that nobody reads as pieces of one spare area of this length.
+inline constexpr std::size_t kSpareAreaLength = 1024;
+
 struct ProgramShape {
   constexpr std::size_t parameter_count() const { return 6 + areas.size(); }
+
+  constexpr std::size_t areas_length() const {
+    std::size_t length = 0;
+    for (const std::size_t area : areas) length += area;
+    return length;
+  }
 
   std::string_view name;
   std::size_t record_length;
@@ -26,8 +35,11 @@ struct ProgramShape {
 // A shape that can only be called with its own kind of record.
 template <FixedLayout Record>
 struct KeyedProgram : ProgramShape {
-  constexpr explicit KeyedProgram(std::string_view program, AreaLengths further_areas = {})
-      : ProgramShape{program, sizeof(Record), further_areas} {}
+  // Known when the library is compiled, so a shape whose areas do not fit does not compile.
+  consteval explicit KeyedProgram(std::string_view program, AreaLengths further_areas = {})
+      : ProgramShape{program, sizeof(Record), further_areas} {
+    Check(areas_length() <= kSpareAreaLength, "the spare area holds the program's further areas");
+  }
 };
 
 // Where a scan of one company's rows by key 0 starts: the company, and zeros after it.
