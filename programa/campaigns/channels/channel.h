@@ -32,14 +32,14 @@ struct ChannelContext {
   // A failure that ends the job, whether or not the screen could show it.
   template <typename Reason>
   Verdict Fail(const Reason& reason) const {
-    static_cast<void>(failures.ReportError(reason));
+    static_cast<void>(failures.ReportError(reason));  // The job ends whatever the screen did.
     return Verdict::kEndJob;
   }
 
   // A failure when the job is over anyway.
   template <typename Reason>
   void Report(const Reason& reason) const {
-    static_cast<void>(Fail(reason));
+    static_cast<void>(Fail(reason));  // The job is over already.
   }
 
   const SmsConfig& config;

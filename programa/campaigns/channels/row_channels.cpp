@@ -135,8 +135,9 @@ class SqlChannel final : public RowChannel {
   // table did not keep.
   void CloseSqlConnection() {
     if (std::exchange(connected_, false)) {
-      if (!committed_) static_cast<void>(Check(sql().Rollback()));
-      static_cast<void>(Check(sql().Disconnect()));
+      // Both report their failures, and neither keeps the other from being tried.
+      if (!committed_) static_cast<void>(Check(sql().Rollback()));  // Reported.
+      static_cast<void>(Check(sql().Disconnect()));                 // Reported.
     }
     transaction_.Abort();
   }
