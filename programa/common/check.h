@@ -6,41 +6,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <source_location>
+#include <utility>
 
 namespace stel {
 
-[[noreturn]] inline void StopOnBrokenRule(const char* rule, const std::source_location& where) {
-  std::fprintf(stderr, "stel: broken rule at %s:%u, in %s: %s\n", where.file_name(),
-               static_cast<unsigned>(where.line()), where.function_name(), rule);
+[[noreturn]] inline void StopOnBrokenRule(const char* rule, const char* file, unsigned line) {
+  std::fprintf(stderr, "stel: broken rule at %s:%u: %s\n", file, line, rule);
   std::abort();
 }
 
 // In a constant expression a broken rule does not compile.
-constexpr void Check(bool condition, const char* rule,
-                     const std::source_location& where = std::source_location::current()) {
+// The place is the caller's.
+constexpr void Check(bool condition, const char* rule, const char* file = __builtin_FILE(),
+                     unsigned line = __builtin_LINE()) {
   if (!condition) [[unlikely]] {
-    StopOnBrokenRule(rule, where);
+    StopOnBrokenRule(rule, file, line);
   }
 }
 
 // The value of something that must be there.
 template <typename T>
-constexpr T& Present(std::optional<T>& value, const char* rule,
-                     const std::source_location& where = std::source_location::current()) {
-  Check(value.has_value(), rule, where);
+constexpr T& Present(std::optional<T>& value, const char* rule, const char* file = __builtin_FILE(),
+                     unsigned line = __builtin_LINE()) {
+  Check(value.has_value(), rule, file, line);
   return *value;
 }
 template <typename T>
 constexpr const T& Present(const std::optional<T>& value, const char* rule,
-                           const std::source_location& where = std::source_location::current()) {
-  Check(value.has_value(), rule, where);
+                           const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+  Check(value.has_value(), rule, file, line);
   return *value;
 }
 template <typename T>
-constexpr T Present(std::optional<T>&& value, const char* rule,
-                    const std::source_location& where = std::source_location::current()) {
-  Check(value.has_value(), rule, where);
+constexpr T Present(std::optional<T>&& value, const char* rule, const char* file = __builtin_FILE(),
+                    unsigned line = __builtin_LINE()) {
+  Check(value.has_value(), rule, file, line);
   return *std::move(value);
 }
 
