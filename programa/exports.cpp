@@ -1,6 +1,7 @@
 // Everything that the library exports. Here addresses become typed records, and here lives all
 // that programs keep from one call to the next.
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -26,30 +27,61 @@ const Services* attached = nullptr;
 static_assert(std::is_trivially_destructible_v<AccessModule> &&
               std::is_trivially_destructible_v<Generator>);
 
+// Puts a line on the host's console. A console that throws loses the line, and nothing more.
+void Tell(std::string_view line) noexcept {
+  try {
+    attached->host.WriteConsole(line);
+  } catch (...) {
+    // The call that failed is ending anyway, and nobody else is left to be told.
+    return;
+  }
+}
+
 // Runs a program's body and gives its return code; nothing if it could not run to its end. No
-// exception gets out: the caller may be written in any language.
+// exception of any type gets out: the caller may be written in any language, and the host's own
+// services may throw whatever they like.
 template <typename Body>
-std::optional<int> Enter(void* common, Body body) {
+std::optional<int> Enter(void* common, Body body) noexcept {
   if (attached == nullptr) return std::nullopt;
   try {
     return body(*attached, RecordAt<CommonArea>(common));
   } catch (const std::exception& error) {
-    attached->host.WriteConsole(error.what());
-    return std::nullopt;
+    Tell(error.what());
+  } catch (...) {
+    Tell("A call of the library ended on an exception of unknown type.");
   }
+  return std::nullopt;
 }
+
+// The least length of each parameter of a program, in order.
+template <std::size_t kCount>
+using AreaSizes = std::array<std::size_t, kCount>;
+
+constexpr std::size_t kCommonSize = sizeof(CommonArea);
 
 template <const AccessSettings& kSettings>
 struct AccessProgram {
   static_assert(kSettings.IsConsistent());
   static constexpr ProgramShape kShape = kSettings.shape();
+  static_assert(kShape.areas.size() == kSettings.key_buffers);
+
+  static constexpr AreaSizes<kShape.parameter_count()> kSizes = [] {
+    AreaSizes<kShape.parameter_count()> sizes{kCommonSize, sizeof(OperationCode),
+                                              kShape.record_length};
+    std::ranges::copy(kShape.areas, sizes.begin() + 3);
+    const std::size_t tail = 3 + kShape.areas.size();
+    sizes[tail] = sizeof(ReturnStatus);
+    sizes[tail + 1] = sizeof(KeyNumber);
+    sizes[tail + 2] = sizeof(OpenMode);
+    return sizes;
+  }();
 
   static AccessModule& Module() {
     static AccessModule module(kSettings);
     return module;
   }
 
-  static void Release() { Module().Release(); }
+  static void Release() noexcept { Module().Release(); }
 
   static int Call(void* common, void* operation, void* record,
                   const std::array<void*, kSettings.key_buffers>& keys, void* status,
@@ -78,7 +110,7 @@ struct GeneratorProgram {
     return generator;
   }
 
-  static void Release() { Engine().Release(); }
+  static void Release() noexcept { Engine().Release(); }
 
   static int Call(void* common, const TargetPhones& target_phones = {}) {
     const std::optional<int> result =
@@ -152,7 +184,7 @@ namespace {
 
 struct Export {
   LibraryProgram program;
-  void (*release)();  // Null for a program that keeps nothing.
+  void (*release)() noexcept;  // Null for a program that keeps nothing.
 };
 
 template <typename... Pointers>
@@ -160,27 +192,47 @@ constexpr std::size_t ParameterCount(int (* /*entry*/)(Pointers...)) {
   return sizeof...(Pointers);
 }
 
-template <auto kEntry>
+// A host that knows the programs only by their number of parameters may still pass fewer areas,
+// or shorter ones. The program would read and write past them, so it is not run at all.
+template <auto kEntry, const auto& kSizes>
 int CallWith(Arguments arguments) {
+  static_assert(kSizes.size() == ParameterCount(kEntry));
+  if (arguments.size() < kSizes.size()) return kCallFailed;
+  for (std::size_t i = 0; i != kSizes.size(); ++i) {
+    if (arguments[i].size() < kSizes[i]) return kCallFailed;
+  }
   return [&]<std::size_t... I>(std::index_sequence<I...>) { return kEntry(arguments[I].data()...); }
-  (std::make_index_sequence<ParameterCount(kEntry)>());
+  (std::make_index_sequence<kSizes.size()>());
 }
 
-template <auto kEntry>
-constexpr Export Describe(std::string_view name, void (*release)() = nullptr,
+template <auto kEntry, const auto& kSizes>
+constexpr Export Describe(std::string_view name, void (*release)() noexcept = nullptr,
                           const ProgramShape* access = nullptr) {
-  return {{name, ParameterCount(kEntry), CallWith<kEntry>, access}, release};
+  return {{name, ParameterCount(kEntry), CallWith<kEntry, kSizes>, access}, release};
 }
 
-#define STEL_DESCRIBE_ACCESS_PROGRAM(NAME, settings, keys) \
-  Describe<NAME>(#NAME, AccessProgram<settings>::Release, &AccessProgram<settings>::kShape),
+// Each as long as the record that the entry point above reads there.
+constexpr AreaSizes<4> kDeliverySizes{kCommonSize, sizeof(PhoneNumber), sizeof(PhoneNumber),
+                                      sizeof(PhoneNumber)};
+constexpr AreaSizes<1> kLoanSizes{kCommonSize};
+constexpr AreaSizes<2> kLoanAndSavingsSizes{kCommonSize, 0};  // The second is never read.
+constexpr AreaSizes<7> kCreatorSizes{kCommonSize,          sizeof(ProgramName), sizeof(ProgramName),
+                                     sizeof(Text<42>),     sizeof(Word),        sizeof(Word),
+                                     sizeof(ServiceResult)};
+constexpr AreaSizes<3> kLookupSizes{kCommonSize, sizeof(Text<10>), sizeof(Text<280>)};
+
+#define STEL_DESCRIBE_ACCESS_PROGRAM(NAME, settings, keys)                                 \
+  Describe<NAME, AccessProgram<settings>::kSizes>(#NAME, AccessProgram<settings>::Release, \
+                                                  &AccessProgram<settings>::kShape),
 
 constexpr Export kExports[] = {
-    Describe<ENVIEMENSAJES>("ENVIEMENSAJES", GeneratorProgram<kDeliveryGenerator>::Release),
-    Describe<ENVIAMENSAJES>("ENVIAMENSAJES", GeneratorProgram<kLoanGenerator>::Release),
-    Describe<VORAVORURARIRE>("VORAVORURARIRE", GeneratorProgram<kLoanAndSavingsGenerator>::Release),
-    Describe<STELR00>("STELR00"),
-    Describe<STELR01>("STELR01"),
+    Describe<ENVIEMENSAJES, kDeliverySizes>("ENVIEMENSAJES",
+                                            GeneratorProgram<kDeliveryGenerator>::Release),
+    Describe<ENVIAMENSAJES, kLoanSizes>("ENVIAMENSAJES", GeneratorProgram<kLoanGenerator>::Release),
+    Describe<VORAVORURARIRE, kLoanAndSavingsSizes>(
+        "VORAVORURARIRE", GeneratorProgram<kLoanAndSavingsGenerator>::Release),
+    Describe<STELR00, kCreatorSizes>("STELR00"),
+    Describe<STELR01, kLookupSizes>("STELR01"),
     STEL_ACCESS_PROGRAMS(STEL_DESCRIBE_ACCESS_PROGRAM)};
 
 }  // namespace
@@ -198,6 +250,7 @@ const stel::LibraryProgram* stel_program(std::size_t index) {
 }
 
 void stel_release(const char* program) {
+  if (program == nullptr) return;
   const std::string_view name = stel::TrimRight(program);
   for (const stel::Export& entry : stel::kExports) {
     if (entry.release != nullptr && stel::EqualIgnoringCase(entry.program.name, name)) {

@@ -1,10 +1,12 @@
 #include "platform/store/opening.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace stel {
 
 Status Opening::Get(const RecordRequest& request) {
+  assert(HasKey(request.key_number));
   const Status status = Seek(request);
   row_is_current_ = status == Status::kOk;
   if (status == Status::kEndOfFile && request.operation == Operation::kGetEqual) {
@@ -21,6 +23,7 @@ Status Opening::Get(const RecordRequest& request) {
 }
 
 Status Opening::Write(const RecordRequest& request) {
+  assert(HasKey(request.key_number));
   if (read_only_) return Status::kReadOnly;
   if (request.operation != Operation::kDelete) return Store(request);
   if (!row_is_current_) return Status::kNoPosition;
@@ -28,8 +31,7 @@ Status Opening::Write(const RecordRequest& request) {
   row_is_current_ = status != Status::kOk;
   // A delete needs no key number, so 0 says nothing about the scan. Another one does: after a lock
   // retry the row has been read again by key 0, in the middle of a scan by that key.
-  if (status == Status::kOk && request.key_number > 0 && HasKey(request.key_number))
-    scan_key_ = request.key_number;
+  if (status == Status::kOk && request.key_number > 0) scan_key_ = request.key_number;
   return status;
 }
 
@@ -37,14 +39,13 @@ bool Opening::HasKey(std::int16_t key_number) const {
   return key_number >= 0 && static_cast<std::size_t>(key_number) < table_->layout().keys.size();
 }
 
-Status Opening::CheckRecordAndKeyNumber(const RecordRequest& request) const {
-  if (!HasKey(request.key_number)) return Status::kInvalidKeyNumber;
+Status Opening::CheckRecordRoom(const RecordRequest& request) const {
   const std::size_t room = std::min<std::size_t>(request.data.size(), request.data_length.value());
   return room < table_->layout().record_length ? Status::kBufferTooShort : Status::kOk;
 }
 
 Status Opening::Seek(const RecordRequest& request) {
-  if (const Status status = CheckRecordAndKeyNumber(request); status != Status::kOk) return status;
+  if (const Status status = CheckRecordRoom(request); status != Status::kOk) return status;
   const auto key_number = static_cast<std::size_t>(request.key_number);
   const std::size_t key_length = table_->layout().keys[key_number].length();
   if (request.key.size() < key_length) return Status::kBufferTooShort;
@@ -59,7 +60,7 @@ Status Opening::Seek(const RecordRequest& request) {
 
 // An insert or an update. The row written becomes the current one.
 Status Opening::Store(const RecordRequest& request) {
-  Status status = CheckRecordAndKeyNumber(request);
+  Status status = CheckRecordRoom(request);
   if (status != Status::kOk) return status;
   const std::string_view record = ViewOf(request.data.first(table_->layout().record_length));
   if (request.operation == Operation::kInsert) {

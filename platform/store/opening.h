@@ -20,12 +20,15 @@ class Opening {
   const std::string& path() const { return path_; }
   FileId file_id() const { return table_->id(); }
 
+  // Whether the file has a key of that number.
+  bool HasKey(std::int16_t key_number) const;
+
+  // A get or a write, whose key number the file has.
   Status Get(const RecordRequest& request);
   Status Write(const RecordRequest& request);
 
  private:
-  bool HasKey(std::int16_t key_number) const;
-  Status CheckRecordAndKeyNumber(const RecordRequest& request) const;
+  Status CheckRecordRoom(const RecordRequest& request) const;
   Status Seek(const RecordRequest& request);
   Status Store(const RecordRequest& request);
 

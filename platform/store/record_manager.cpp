@@ -97,6 +97,9 @@ Status RecordManager::ExecuteOnOpening(const RecordRequest& request) {
   Opening& opening = found->second;
   const Status ready = store_.MakeReady(opening.path(), IsWrite(request.operation));
   if (ready != Status::kOk) return ready;
+  // Every get and write, a delete too although it needs no key: a call that names a key which the
+  // file lacks is a wrong call, and must not act on the row that it happens to be on.
+  if (!opening.HasKey(request.key_number)) return Status::kInvalidKeyNumber;
 
   const Status status = IsGet(request.operation) ? opening.Get(request) : opening.Write(request);
   // A removed file's table is gone, so every statement on it fails and nobody need ask beforehand.

@@ -89,8 +89,10 @@ bool AccessModule::Recover(const AccessCall& call, Status& status, LockRetries& 
       if (settings_.reopens) file_.OpenFlag = false;
       return settings_.reopens;
     case Status::kNoPosition:
-      if (retries.LockRetryCounter == 0) return false;
-      // Our own reopening lost the row. Where it cannot be found again, the lock is to blame.
+      // Our own reopening can only have lost a row that the caller was on before it; a caller that
+      // was on none gets the answer that it would have got without the lock.
+      if (retries.LockRetryCounter == 0 || !file_.current_key) return false;
+      // Where the lost row cannot be found again, the lock is to blame.
       status = Status::kLocked;
       return std::exchange(retries.row_lost, false) && ChangesCurrentRow(operation) &&
              ConflictReRead(call);

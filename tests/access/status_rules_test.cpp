@@ -32,6 +32,7 @@ struct Case {
   Digits<4> retry_limit = "0002";
   bool changes_key0 = false;
   OpenMode mode = kNormalMode;
+  bool on_a_row = true;  // Whether the caller has read a row before the call.
 };
 
 const Case kCases[] = {
@@ -82,6 +83,39 @@ const Case kCases[] = {
     {"or key 0 was changed", "STELA10", kDelete, {84, 8}, "4 1* 0* 4 !84", 84, 0, "0002", true},
     {"a scan cannot go on", "STELA10", kNext, {84, 8}, "6 1* 0* 6 !84", 84},
     {"without a retry 8 is just 8", "STELA10", kUpdate, {8}, "3 !8", 8},
+    {"and so it is with no row to lose",
+     "STELA10",
+     kUpdate,
+     {84, 8},
+     "3 1* 0* 3 !8",
+     8,
+     0,
+     "0002",
+     false,
+     kNormalMode,
+     false},
+    {"for a delete",
+     "STELA10",
+     kDelete,
+     {84, 8},
+     "4 1* 0* 4 !8",
+     8,
+     0,
+     "0002",
+     false,
+     kNormalMode,
+     false},
+    {"and a scan",
+     "STELA10",
+     kNext,
+     {84, 8},
+     "6 1* 0* 6 !8",
+     8,
+     0,
+     "0002",
+     false,
+     kNormalMode,
+     false},
 };
 
 class ScriptedRecordManager {
@@ -129,7 +163,9 @@ TEST(StatusRules, EachStatusGetsItsCallsAndItsAnswer) {
     site.outside.on_call = std::ref(manager);
     site.outside.Release(test.program);
     site.common.LockRetryLimit = test.retry_limit;
-    ASSERT_TRUE(site.programs.Issue(program, kEqual, record, {.mode = kNormalMode}).found());
+    if (!test.on_a_row) manager.script = {4};
+    ASSERT_EQ(site.programs.Issue(program, kEqual, record, {.mode = kNormalMode}).found(),
+              test.on_a_row);
 
     manager.script = test.script;
     manager.calls.clear();

@@ -46,6 +46,23 @@ TEST_F(RecordManagerTest, RefusesWhatItCannotDo) {
   for (const Operation write : {kInsert, kUpdate, kDelete}) EXPECT_EQ(reader.Do(write), 46);
 }
 
+TEST_F(RecordManagerTest, AKeyNumberThatTheFileLacksIsRefusedAndChangesNothing) {
+  // The insert has left the client on its row, which a delete or an update would act on.
+  // 32767 is what an access program passes on for a key number that is not digits.
+  constexpr std::int16_t kLacking[] = {2, -1, 32767};
+  for (const std::int16_t key_number : kLacking) {
+    for (const Operation operation : {kDelete, kUpdate, kInsert, kGetEqual}) {
+      file.record = "k2new ";
+      EXPECT_EQ(file.Do(operation, key_number), 6)
+          << static_cast<int>(operation) << '/' << key_number;
+    }
+  }
+  EXPECT_EQ(file.Do(kUpdate), 0) << "a refused call leaves the row current";
+  ASSERT_EQ(file.Do(kGetFirst), 0);
+  EXPECT_EQ(file.record, "k2new ");
+  EXPECT_EQ(file.Do(kGetNext), 9);
+}
+
 TEST_F(RecordManagerTest, OnlyAnOpenPositionBlockIsServed) {
   const PositionBlock was_open = file.position;
   ASSERT_EQ(file.Do(kClose), 0);

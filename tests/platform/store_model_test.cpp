@@ -28,6 +28,7 @@ class ModelOpening {
   void Reopen() { *this = ModelOpening(*file_); }
 
   int Get(Operation get, int key_number, std::string& record, std::string& key) {
+    if (key_number > 1) return 6;
     is_current_ = false;
     const bool relative = get == kGetNext || get == kGetPrevious;
     if (relative && scan_key_ < 0) return 8;
@@ -47,6 +48,7 @@ class ModelOpening {
   }
 
   int Write(Operation write, int key_number, const std::string& record) {
+    if (key_number > 1) return 6;
     if (write != kInsert) {
       if (!is_current_) return 8;
       if (!file_->rows.contains(id_) || file_->rows[id_] != row_) return 80;
@@ -156,7 +158,9 @@ TEST(StoreModel, AgreesOverALongRandomSequence) {
       before_transaction.reset();
     } else {
       const auto operation = static_cast<Operation>(dice < 25 ? 6 + dice % 2 : 2 + random() % 12);
-      const auto key_number = static_cast<std::int16_t>(step / 50 % 2 == (random() % 10 == 0));
+      // Now and then a key that the file lacks, which no operation may act on.
+      const auto key_number = static_cast<std::int16_t>(
+          random() % 100 == 0 ? 2 : step / 50 % 2 == (random() % 10 == 0));
       std::string record = client.record = random_text(StoreClient::kRecordLength);
       std::string key = client.key = random_text(2);
       const int expected = operation <= kDelete
