@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 
-#include <cstring>
 #include <utility>
 
+#include "platform/sole_name.h"
 #include "programa/common/bytes.h"
 
 namespace stel {
@@ -21,12 +21,12 @@ bool IsWorthKeeping(const ActivityLogRecord& record) {
 
 void ActivityFile::Receive(const ActivityLogRecord& record) {
   if (!IsWorthKeeping(record)) return;
-  if (!file_) file_.emplace(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  if (!file_) file_.emplace(OpenSoleName(path_, O_APPEND));
 
   // One write for the whole line, so that the lines of several processes never mix.
   const auto line = Join(Text<sizeof(record)>(ViewOf(record)), Text<1>("\n"));
-  if (!(file_->is_open() && file_->WriteAll(line.view())) && !std::exchange(failure_shown_, true)) {
-    console_.WriteLine("Cannot write to " + path_.string() + ": " + std::strerror(errno));
+  if (!(file_->is_open() && file_->WriteAll(line.view())) && !std::exchange(failed_, true)) {
+    console_.WriteLine("Cannot write to " + path_.string() + ": " + WriteFailure(errno));
   }
 }
 

@@ -18,12 +18,16 @@ class ActivityFile {
   // A log that cannot be written stops nothing; the first failure gets a line on the console.
   void Receive(const ActivityLogRecord& record);
 
+  // Whether a record was lost. The log is the record of who changed what, so the caller that
+  // made the changes must fail then, although they are done.
+  bool failed() const { return failed_; }
+
  private:
   std::filesystem::path path_;
   Console& console_;
   std::optional<FileDescriptor>
       file_;  // Opened for the first record, so that readers write nothing.
-  bool failure_shown_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace stel

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/file_descriptor.h"
+#include "platform/sole_name.h"
 
 namespace stel {
 
@@ -30,6 +31,7 @@ FileStatus LastFailure() {
     case EACCES:
     case EISDIR:
     case ELOOP:
+    case EMLINK:
     case EROFS:
       return FileStatus::kDenied;
     case EDQUOT:
@@ -121,7 +123,7 @@ class OpenKeyList final : public LocalFiles::File {
 
 }  // namespace
 
-LocalFiles::LocalFiles(const RootFolder& root) : root_(root) {}
+LocalFiles::LocalFiles(const RootFolder& root, Console& console) : root_(root), console_(console) {}
 
 LocalFiles::~LocalFiles() = default;
 
@@ -147,10 +149,16 @@ FileStatus LocalFiles::OpenLines(const DrivePath& path, FileMode mode,
   if (mode == FileMode::kInputOutput) return FileStatus::kWrongMode;
 
   if (mode == FileMode::kOutput) {
-    // Locate has resolved every link that leads somewhere; one that is left could lead anywhere.
-    FileDescriptor descriptor(
-        ::open(place->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!descriptor.is_open()) return LastFailure();
+    // Locate has resolved every symbolic link that leads somewhere; one that is left, or a hard
+    // link, could lead anywhere.
+    FileDescriptor descriptor = OpenSoleName(*place, 0);
+    if (!descriptor.is_open()) {
+      const FileStatus failure = LastFailure();
+      // The status alone would not say that the file is there, and writable.
+      if (errno == ELOOP || errno == EMLINK)
+        console_.WriteLine("Cannot write to " + place->string() + ": " + WriteFailure(errno));
+      return failure;
+    }
     // A second run would wipe lines of the first that its history already counts as sent.
     if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
       return FileStatus::kInUse;

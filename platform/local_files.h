@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/root_folder.h"
 #include "programa/common/fields.h"
 #include "programa/services/file_handler.h"
@@ -14,7 +15,8 @@ namespace stel {
 
 // The file handler. Line files are real files under the root; they are written with LF and read
 // with LF or CRLF. An indexed file is only ever a temporary list, so it lives in memory: no other
-// process can see it, and a killed one leaves nothing behind.
+// process can see it, and a killed one leaves nothing behind. A line file with another name is
+// refused, with a line on the console that says why.
 class LocalFiles final : public FileHandler {
  public:
   class File;
@@ -25,7 +27,7 @@ class LocalFiles final : public FileHandler {
     bool sorted = true;
   };
 
-  explicit LocalFiles(const RootFolder& root);
+  LocalFiles(const RootFolder& root, Console& console);
   ~LocalFiles() override;
 
   FileStatus Open(std::string_view path, FileOrganisation organisation, FileMode mode,
@@ -47,6 +49,7 @@ class LocalFiles final : public FileHandler {
   File& FileOf(FileHandle handle);
 
   const RootFolder& root_;
+  Console& console_;
   std::map<FileHandle, std::unique_ptr<File>> open_;
   std::map<std::string, std::shared_ptr<KeyList>> lists_;
   FileHandle next_handle_ = 1;

@@ -31,6 +31,7 @@ class Platform {
   LocalFiles& files() { return files_; }
   OdbcClient& sql() { return sql_; }
   StandaloneHost& host() { return host_; }
+  const ActivityFile& activity() const { return activity_; }
 
  private:
   void AddLibraryPrograms();
@@ -39,7 +40,7 @@ class Platform {
   RootFolder root_;
   Console console_;
   RecordManager records_;
-  LocalFiles files_{root_};
+  LocalFiles files_{root_, console_};
   OdbcClient sql_;
   ActivityFile activity_{root_.activity_log(), console_};
   ProgressDisplay display_{console_};

@@ -124,17 +124,8 @@ void DefineVerbs(CLI::App& app, Options& options) {
   app.footer(kFooter);
 }
 
-bool Execute(const std::string& verb, const Options& options) {
-  if (verb == "load") {
-    std::ifstream input(options.file, std::ios::binary);
-    if (input.peek(); !input.is_open() || input.bad()) {
-      throw std::runtime_error("cannot read " + options.file + ": " + std::strerror(errno));
-    }
-    Caller caller(options.root, options.user);
-    return Load(caller, *FindDataFile(options.program), input);
-  }
-
-  Caller caller(options.root, options.user);
+bool Perform(const std::string& verb, const Options& options, Caller& caller, std::istream& input) {
+  if (verb == "load") return Load(caller, *FindDataFile(options.program), input);
   if (verb == "dump") return Dump(caller, *FindDataFile(options.program), std::cout);
   if (verb == "sample") return MakeSample(caller, MemberCount(options.members));
 
@@ -144,6 +135,20 @@ bool Execute(const std::string& verb, const Options& options) {
   std::ranges::transform(options.phones, phones.begin(),
                          [](const auto& phone) { return PhoneNumber(phone); });
   return RunGenerator(caller, *FindGenerator(options.program), phones);
+}
+
+bool Execute(const std::string& verb, const Options& options) {
+  std::ifstream input;
+  if (verb == "load") {
+    input.open(options.file, std::ios::binary);
+    if (input.peek(); !input.is_open() || input.bad()) {
+      throw std::runtime_error("cannot read " + options.file + ": " + std::strerror(errno));
+    }
+  }
+  Caller caller(options.root, options.user);
+  const bool done = Perform(verb, options, caller, input);
+  // The log is the system's record of who changed what: a change that it lacks is a failure too.
+  return done && !caller.platform().activity().failed();
 }
 
 ExitStatus Main(int argc, char** argv) {

@@ -33,9 +33,10 @@ Status Database::StatusFor(int result) {
 
 Database::Database(const std::filesystem::path& path) : handle_(nullptr, sqlite3_close_v2) {
   sqlite3* opened = nullptr;
-  const int result =
-      sqlite3_open_v2(path.c_str(), &opened,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int result = sqlite3_open_v2(
+      path.c_str(), &opened,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+      nullptr);
   handle_.reset(opened);
   if (result != SQLITE_OK) {
     throw StartError("cannot open the store " + path.string() + ": " + sqlite3_errstr(result));

@@ -24,7 +24,7 @@ TEST(LocalFiles, ReadsLinesOfEitherEndingWhateverTheCaseOfTheName) {
 
 TEST(LocalFiles, AFileThatIsBeingWrittenIsNotReplaced) {
   Installation site;
-  LocalFiles other_process(site.platform.root());
+  LocalFiles other_process(site.platform.root(), site.platform.console());
   LocalFile first(site.platform.files(), FileOrganisation::kLines);
   LocalFile second(other_process, FileOrganisation::kLines);
   ASSERT_EQ(first.Open(R"(C:\OUT)", FileMode::kOutput), FileStatus::kOk);
@@ -49,7 +49,7 @@ TEST(LocalFiles, NoPathLeadsOutOfTheRoot) {
 
 TEST(LocalFiles, ATemporaryListIsPrivateUntilRemoved) {
   Installation site;
-  LocalFiles other_process(site.platform.root());
+  LocalFiles other_process(site.platform.root(), site.platform.console());
   // Two characters follow the path, as the result field does in a caller's storage.
   auto path_and_more =
       Join(Text<42>(R"(C:\karu\sistemas\temp\2026031510203040.dat)"), Text<2>("xx"));
