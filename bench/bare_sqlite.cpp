@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/siblings/sibling_files.h"
+#include "platform/store/store_settings.h"
 #include "programa/access/file_definition_table.h"
 
 namespace stel {
@@ -78,7 +79,8 @@ BareDatabase::BareDatabase(const std::filesystem::path& folder) {
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   database_.reset(opened);
   Check(opened, result == SQLITE_OK);
-  Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  Execute("PRAGMA journal_mode = WAL");
+  Execute(kConnectionSettings);
 }
 
 BareTable& BareDatabase::Table(std::string_view program) {

@@ -14,6 +14,7 @@
 #include "bench/bare_sqlite.h"
 #include "bench/bare_work.h"
 #include "bench/population.h"
+#include "platform/store/store_settings.h"
 #include "programa/access/files/stela07.h"
 #include "programa/access/files/stela09.h"
 #include "programa/access/files/stela23.h"
@@ -252,6 +253,8 @@ void SqlBesideQueue(benchmark::State& state, const Job& queue, const Job& sql_jo
 }
 
 void PrintSummary() {
+  std::printf("\nBoth sides: SQLite %s, the default page size, PRAGMA journal_mode = WAL;\n%s\n",
+              sqlite3_libversion(), kConnectionSettings);
   std::printf("\n%-34s %10s %10s %7s\n", "at 100,000, each", "library", "bare", "ratio");
   for (const auto& [work, comparison] : comparisons) {
     const double library = Median(comparison.library);

@@ -5,7 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/sole_name.h"
 #include "platform/start_error.h"
+#include "platform/store/store_settings.h"
 
 namespace stel {
 namespace {
@@ -13,14 +15,6 @@ namespace {
 constexpr std::int64_t kApplicationId = 0x5374656C;  // "Stel"
 constexpr std::int64_t kFormatVersion = 1;
 constexpr std::uintmax_t kSmallestDatabase = 512;
-
-constexpr const char* kConnectionSettings =
-    "PRAGMA synchronous = NORMAL;"
-    "PRAGMA cache_size = -32768;"  // In KiB. The history's indexes are written all over.
-    // In pages. A longer log is copied back less often, and a page that changes often only once.
-    "PRAGMA wal_autocheckpoint = 8000;"
-    "PRAGMA temp_store = MEMORY;"  // Nothing is written outside the root.
-    "PRAGMA secure_delete = FAST;";
 
 class Opener {
  public:
@@ -76,9 +70,24 @@ class Opener {
   Database& database_;
 };
 
+// SQLite opens the store and its side files itself, so their descriptors cannot be checked: their
+// names are, just before the database is opened. SQLite then opens each without following a
+// symbolic link (Database asks that for the store; for the side files SQLite does it by itself).
+// What is left is a hard link made in that instant, which only someone who may write in the root
+// can make.
+void RefuseOtherNames(const std::filesystem::path& path) {
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+    const std::filesystem::path name = path.string() + side;
+    if (!IsSoleName(name)) {
+      throw StartError("cannot use the store " + name.string() + ": " + WriteFailure(errno));
+    }
+  }
+}
+
 }  // namespace
 
 Database OpenStoreFile(const std::filesystem::path& path, std::chrono::milliseconds patience) {
+  RefuseOtherNames(path);
   Database database(path);
   Opener opener(path, database);
 
