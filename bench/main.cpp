@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -271,8 +270,9 @@ void PrintSummary() {
   }
   if (by_command.empty()) return;
   const auto median = [](const std::vector<AtScale>& rounds, double AtScale::*value) {
-    std::vector<double> values;
-    for (const AtScale& round : rounds) values.push_back(round.*value);
+    std::vector<double> values(rounds.size());
+    std::ranges::transform(rounds, values.begin(),
+                           [&](const AtScale& round) { return round.*value; });
     return Median(values);
   };
   std::printf("\n%-34s %10s %10s %7s %7s\n", "stel run at 100,000, each", "time", "peak", "time",
@@ -322,9 +322,10 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   std::vector<std::string> filters;
   filters.reserve(arguments.size());  // So that the words stay where they are.
-  for (char*& argument : arguments | std::views::drop(1)) {
-    if (argument[0] != '-')
-      argument = filters.emplace_back("--benchmark_filter=" + std::string(argument)).data();
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i][0] != '-') {
+      arguments[i] = filters.emplace_back("--benchmark_filter=" + std::string(arguments[i])).data();
+    }
   }
   argc = static_cast<int>(arguments.size());
   argv = arguments.data();

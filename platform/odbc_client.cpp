@@ -97,7 +97,7 @@ class OdbcClient::Connection {
  public:
   ~Connection() { static_cast<void>(Close()); }  // Nobody is left to be told of a failure.
 
-  SqlResult Open(std::string data_source, std::string user) {
+  SqlResult Open(const std::string& data_source, const std::string& user) {
     if (!SQL_SUCCEEDED(environment_.Allocate(SQL_NULL_HANDLE)) ||
         !SQL_SUCCEEDED(SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||

@@ -16,7 +16,6 @@
 namespace stel {
 namespace {
 
-using testing::ElementsAre;
 using testing::IsEmpty;
 
 const LibraryProgram& Exported(std::string_view name) {
