@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/file_descriptor.h"
@@ -15,8 +16,21 @@ class ActivityFile {
   ActivityFile(std::filesystem::path path, Console& console)
       : path_(std::move(path)), console_(console) {}
 
+  ActivityFile(const ActivityFile&) = delete;
+  ActivityFile& operator=(const ActivityFile&) = delete;
+  ~ActivityFile() { Flush(); }
+
   // A log that cannot be written stops nothing; the first failure gets a line on the console.
   void Receive(const ActivityLogRecord& record);
+
+  // While a transaction is open, its records wait here and are written a block at a time. The
+  // changes are kept only when the transaction ends, so the log is written before then, and no
+  // record of a committed change is lost when the process is killed.
+  void Hold(bool holding) {
+    if (!holding) Flush();
+    holding_ = holding;
+  }
+  void Flush();
 
   // Whether a record was lost. The log is the record of who changed what, so the caller that
   // made the changes must fail then, although they are done.
@@ -28,6 +42,8 @@ class ActivityFile {
   std::optional<FileDescriptor>
       file_;  // Opened for the first record, so that readers write nothing.
   bool failed_ = false;
+  bool holding_ = false;
+  std::string held_;
 };
 
 }  // namespace stel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -28,14 +29,27 @@ class ProgramTable {
  public:
   void Add(std::string_view name, Program program) {
     programs_.insert_or_assign(std::string(name), std::move(program));
+    recent_ = {};
   }
 
   const Program* Find(std::string_view name) const {
+    // Callers name their programs by the same few constants call after call, so a name is first
+    // looked for where its text lies, and taken only if the text is the same, byte for byte.
+    Recent& recent = recent_[std::hash<const char*>()(name.data()) % recent_.size()];
+    if (recent.program != nullptr && recent.name == name) return recent.program;
     const auto found = programs_.find(TrimRight(name));
-    return found == programs_.end() ? nullptr : &found->second;
+    if (found == programs_.end()) return nullptr;
+    recent.name.assign(name);
+    recent.program = &found->second;
+    return recent.program;
   }
 
  private:
+  struct Recent {
+    std::string name;
+    const Program* program = nullptr;  // Its node stays where it is until the table goes.
+  };
+
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const {
@@ -52,6 +66,7 @@ class ProgramTable {
   };
 
   std::unordered_map<std::string, Program, NameHash, SameName> programs_;
+  mutable std::array<Recent, 32> recent_;
 };
 
 }  // namespace stel

@@ -49,9 +49,14 @@ const ProgramShape* FindAccessProgram(std::string_view name) {
 
 void AddSystemServices(ProgramTable& programs, RecordManager& records, LocalFiles& files,
                        ActivityFile& activity) {
-  const auto serve_records = [&records](Host&, Arguments arguments) {
+  const auto serve_records = [&records, &activity](Host&, Arguments arguments) {
     const RecordManagerCall call(arguments);
+    const Operation operation = call.request.operation;
+    const bool ends = operation == Operation::kEnd || operation == Operation::kAbort;
+    if (ends) activity.Flush();  // The log of the changes comes first.
     call.status = Binary<Status>(records.Execute(call.request));
+    if (ends || operation == Operation::kBeginConcurrent || operation == Operation::kBegin)
+      activity.Hold(records.in_transaction());
     return 0;
   };
   const auto exist = [&records](Host&, Arguments arguments) {

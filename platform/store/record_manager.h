@@ -28,6 +28,9 @@ class RecordManager {
 
   bool HoldsRecords() { return store_.HoldsRecords(); }
 
+  // Whether a transaction is open, and so whether a write waits for its end to be kept.
+  bool in_transaction() const { return store_.in_transaction(); }
+
  private:
   Status Open(const RecordRequest& request);
   Status Create(const RecordRequest& request);

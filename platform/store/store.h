@@ -42,6 +42,7 @@ class Store {
 
   Status Begin();
   Status End();  // After a failure the transaction is still to be aborted.
+  bool in_transaction() const { return in_transaction_; }
 
   // Files that the transaction has created remain, empty, unless they replaced another.
   Status Abort();

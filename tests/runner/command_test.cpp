@@ -46,6 +46,15 @@ TEST_F(Command, DumpsWhatItLoadedInKeyOrder) {
   EXPECT_EQ(Run("dump STELA26 --user OTHER").out, "");
 }
 
+TEST_F(Command, EndsTheLineOfTheLogThatAKilledWriteLeftUnfinished) {
+  ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
+  std::string log = ReadFile(root / "activity.log");
+  log.resize(log.size() - 10);
+  WriteFile(root / "activity.log", log);
+  ASSERT_EQ(Load("STELA05", Line("0002")).status, 0);
+  EXPECT_THAT(Lines(ReadFile(root / "activity.log")), ElementsAre(SizeIs(316), SizeIs(325)));
+}
+
 TEST_F(Command, LoadsAllOfAFileOrNothing) {
   ASSERT_EQ(Load("STELA05", Line("0009")).status, 0);
   const std::pair<std::string, const char*> kFaults[] = {

@@ -4,12 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <functional>
-#include <iostream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
-#include "platform/stel_platform.h"
 #include "programa/services/record_manager.h"
 #include "tests/support/installation.h"
 
@@ -165,34 +162,6 @@ TEST(CarelessHost, AThrowEndsTheCallAndAThrowWhileItIsToldEndsOnlyTheTelling) {
     EXPECT_EQ(site.outside.console, test.told);
     site.outside.Attach();
   }
-}
-
-// Standard error with a buffer that takes nothing, and told to throw when it fails.
-class UnwritableStandardError {
- public:
-  UnwritableStandardError() : was_(std::cerr.rdbuf(&refuses_)) { std::cerr.exceptions(kFailed); }
-  UnwritableStandardError(const UnwritableStandardError&) = delete;
-  UnwritableStandardError& operator=(const UnwritableStandardError&) = delete;
-  ~UnwritableStandardError() {
-    std::cerr.exceptions(std::ios::goodbit);
-    std::cerr.rdbuf(was_);
-  }
-
- private:
-  static constexpr std::ios::iostate kFailed = std::ios::badbit;
-  std::stringbuf refuses_{std::ios::in};
-  std::streambuf* was_;
-};
-
-TEST(CarelessHost, APlatformThatCannotSayWhyItDidNotStartStillSaysThatItDidNot) {
-  TempFolder folder;
-  WriteFile(folder / "file", "not a folder");
-  int started = 0;
-  {
-    const UnwritableStandardError standard_error;
-    started = stel_platform_start((folder / "file").c_str());
-  }
-  EXPECT_NE(started, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "programa/services/record_manager.h"
 #include "runner/loader.h"
 #include "tests/support/child.h"
 #include "tests/support/institution.h"
@@ -70,6 +71,17 @@ class Site {
     return Dumped("STELA07", sizeof(ContactHistoryRow), offsetof(ContactHistoryRow, Phone));
   }
 
+  // The inserts into the history that the activity log knows of.
+  std::size_t LoggedHistoryInserts() const {
+    std::size_t inserts = 0;
+    for (std::string& line : Lines(ReadFile(root() / "activity.log"))) {
+      if (line.size() != sizeof(ActivityLogRecord)) continue;  // What a killed write left.
+      const auto& record = RecordAt<ActivityLogRecord>(Bytes(line));
+      if (record.ProgramId.trimmed() == "Stela07") inserts += record.Inserts.value().value_or(0);
+    }
+    return inserts;
+  }
+
  private:
   Phones Dumped(const std::string& program, std::size_t length, std::size_t phone_at) const {
     const std::string dump = Stel(root(), "dump " + program).out;
@@ -126,6 +138,9 @@ TEST_P(KilledRun, LosesNobody) {
     const std::size_t between_commits =
         mode == "S" ? delivered_before.size() - site.Recorded().size() : 0;
     EXPECT_THAT(between_commits, testing::AnyOf(0, kMembers));
+    // Without a transaction a row is kept before its call can log it.
+    EXPECT_GE(site.LoggedHistoryInserts() + (mode == "T" ? 1 : 0), site.Recorded().size())
+        << "a committed row that the log does not know";
 
     ASSERT_EQ(site.StartRun().Wait(), 0);
     site.Collect();
@@ -152,6 +167,28 @@ TEST(Survival, TwoRunsTogetherSendNobodyAMessageTwice) {
     EXPECT_TRUE(site.Delivered() == Everyone());
     EXPECT_TRUE(site.Recorded() == Everyone());
   }
+}
+
+// The kills above find a committed change that the log lacks; this shows what they rely on.
+TEST(Survival, TheLogOfATransactionIsWrittenAtItsEnd) {
+  Institution site("Q");
+  site.AddClients(3);
+  site.Add(Campaign());
+  site.StoreConfig();
+  const auto logged = [&] { return Lines(ReadFile(site.root / "activity.log")).size(); };
+  const std::size_t before = logged();
+  std::size_t before_the_end = 0;
+  site.intercept = [&](std::string_view program, Arguments arguments) {
+    if (program == kRecordManager &&
+        RecordManagerCall(arguments).request.operation == Operation::kEnd) {
+      before_the_end = logged();
+    }
+    return false;
+  };
+  site.Run();
+  EXPECT_THAT(site.Reached(), testing::ElementsAre(1, 2, 3));
+  EXPECT_EQ(before_the_end, before) << "held while the transaction is open";
+  EXPECT_EQ(logged(), before + 6) << "three messages and their history rows";
 }
 
 TEST(Survival, AStoreDamagedWithinGetsAnErrorAndIsLeftAsItIs) {
