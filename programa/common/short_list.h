@@ -23,6 +23,7 @@ class ShortList {
   }
 
   constexpr std::size_t size() const { return size_; }
+  static constexpr std::size_t capacity() { return Capacity; }
   constexpr bool full() const { return size_ == Capacity; }
   constexpr const T& operator[](std::size_t index) const {
     Check(index < size_, "an index of a short list is within it");

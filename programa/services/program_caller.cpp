@@ -1,7 +1,6 @@
 #include "programa/services/program_caller.h"
 
 #include "programa/common/check.h"
-#include "programa/common/short_list.h"
 
 namespace stel {
 
@@ -11,20 +10,25 @@ Answer ProgramCaller::Issue(const ProgramShape& program, Operation operation, By
   fields_ = {CodeOf(operation), CodeOf(Status::kUnreadable), KeyNumber(access.key_number),
              access.mode};
 
-  ShortList<Bytes, 24> arguments{BytesOf(common_), BytesOf(fields_.operation), record};
+  // The list is the caller's own and outlives the call, so that no call pays for making one.
+  std::size_t count = 0;
+  const auto add = [&](Bytes area) { arguments_[count++] = area; };
+  add(BytesOf(common_));
+  add(BytesOf(fields_.operation));
+  add(record);
   Check(program.areas_length() <= kSpareAreaLength, "the spare area holds the further areas");
   Bytes spare = BytesOf(spare_areas_);
   for (std::size_t n = 1; n <= program.areas.size(); ++n) {
     const std::size_t length = program.areas[n - 1];
     Check(n != access.key_number || access.key.size() == length, "the key buffer has its length");
-    arguments.push_back(n == access.key_number ? access.key : spare.first(length));
+    add(n == access.key_number ? access.key : spare.first(length));
     spare = spare.subspan(length);
   }
-  arguments.push_back(BytesOf(fields_.status));
-  arguments.push_back(BytesOf(fields_.key_number));
-  arguments.push_back(BytesOf(fields_.open_mode));
+  add(BytesOf(fields_.status));
+  add(BytesOf(fields_.key_number));
+  add(BytesOf(fields_.open_mode));
 
-  return_code_ = host_.Call(program.name, {arguments.begin(), arguments.size()});
+  return_code_ = host_.Call(program.name, std::span(arguments_).first(count));
   return {program.name, StatusOf(fields_.status)};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -97,6 +98,7 @@ class ProgramCaller {
   CommonArea& common_;
   OwnCallFields fields_;
   Unused<kSpareAreaLength> spare_areas_;  // Cut into the areas that a call passes and nobody reads.
+  std::array<Bytes, 6 + AreaLengths::capacity()> arguments_;
   int return_code_ = 0;
 };
 
