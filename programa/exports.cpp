@@ -133,8 +133,10 @@ struct GeneratorProgram {
 #define STEL_KEY_ARGUMENTS_3 key1, key2, key3
 #define STEL_KEY_ARGUMENTS_4 key1, key2, key3, key4
 
+// Each is declared in stel.h with C linkage, or this does not compile.
 #define STEL_DEFINE_ACCESS_PROGRAM(NAME, settings, keys)                                         \
   static_assert(stel::settings.name() == #NAME && stel::settings.key_buffers == keys);           \
+  static_assert(std::is_same_v<decltype(NAME), StelAccess##keys>);                               \
   int NAME(void* common, void* operation, void* record, STEL_KEY_PARAMETERS_##keys void* status, \
            void* key_number, void* open_mode) {                                                  \
     return stel::AccessProgram<stel::settings>::Call(                                            \

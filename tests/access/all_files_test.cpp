@@ -84,7 +84,6 @@ const DataFile kDataFiles[] = {
     {"STELA52", 464, {"1:27", "1:4+373:1+28:8+37:8+5:20"}, {41}},
     {"STELA53", 81, {"1:21"}},
 };
-static_assert(std::size(kDataFiles) == 50);
 
 class EveryFile : public testing::TestWithParam<DataFile>, protected Installation {
  protected:
@@ -155,6 +154,16 @@ TEST_P(EveryFile, ServesItsRecordsFromCreationToRemoval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryFile, testing::ValuesIn(kDataFiles));
+
+TEST(AllFiles, EveryAccessProgramHasItsRowAbove) {
+  std::vector<std::string_view> listed;
+  for (const DataFile& file : kDataFiles) listed.push_back(file.program);
+  std::vector<std::string_view> exported;
+  for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
+    if (program->access != nullptr) exported.push_back(program->name);
+  }
+  EXPECT_THAT(listed, testing::UnorderedElementsAreArray(exported));
+}
 
 TEST(AllFiles, EachProgramKeepsItsOwnFileAndPosition) {
   Installation site;
