@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "programa/access/activity_log.h"
+#include "programa/services/library_programs.h"
 #include "programa/services/system_programs.h"
 
 namespace stel {
@@ -158,7 +159,7 @@ Status AccessModule::OpenDataFile(const AccessCall& call) {
   const std::int16_t mode = OpenModeOf(call.fields.open_mode);
   if (mode == kOpenNormal || work_copy || settings_.created_for_readers) {
     ServiceResult exists;
-    CallProgram(call.host, "EXIST", file_.OpenPath, exists);
+    kFileExists(call.host, file_.OpenPath, exists);
     if (exists != kServiceDone && CreateDataFile(call, location) != Status::kOk) {
       return Status::kCreateFailed;
     }
@@ -174,10 +175,12 @@ Status AccessModule::OpenDataFile(const AccessCall& call) {
 Status AccessModule::CreateDataFile(const AccessCall& call, DataFileLocation location) {
   LoadSystemLibraries(call.host);
   ServiceResult result;
-  CallProgram(call.host, "STELR00", call.common, ProgramName(module_name_), location.program,
-              location.FilePath, location.RecordLength, location.PageSize, result);
+  // The creator reads the first 42 characters of the path.
+  kFileCreator(call.host, call.common, ProgramName(module_name_), location.program,
+               RecordAt<Text<42>>(BytesOf(location.FilePath)), location.RecordLength,
+               location.PageSize, result);
   if (result != kServiceDone) return Status::kCreateFailed;
-  call.host.Release("STELR00");
+  call.host.Release(kFileCreator.name());
   return Status::kOk;
 }
 
@@ -185,7 +188,7 @@ void AccessModule::CloseDataFile(const AccessCall& call) {
   Close(call);
   file_.current_key.reset();
   if (settings_.removable && call.fields.key_number == kRemoveFile) {
-    CallProgram(call.host, "REMOVE", file_.OpenPath, ServiceResult());
+    kRemoveDataFile(call.host, BytesOf(file_.OpenPath), ServiceResult());
   }
 }
 

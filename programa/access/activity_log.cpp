@@ -1,5 +1,7 @@
 #include "programa/access/activity_log.h"
 
+#include "programa/services/system_programs.h"
+
 namespace stel {
 
 ActivityLog::ActivityLog(Host& host, CommonArea& common, std::string_view program_id,
@@ -24,14 +26,14 @@ int ActivityLog::HandOver(const CallFields& fields) {
   const Timestamp end = host_.Now();
   record_.EndDate = end.date;
   record_.EndTime = end.time;
-  CallProgram(host_, "Sconr974", common_, record_);
+  kActivityLog(host_, common_, record_);
 
   fields.operation = CodeOf(Operation::kInsert);
   fields.key_number = KeyNumber();
   fields.open_mode = kNormalMode;
   Unused<60> log_extra_area;
-  return CallProgram(host_, "Smena04", common_, fields.operation, record_, log_extra_area,
-                     fields.status, fields.key_number, fields.open_mode);
+  return kActivityLogInsert(host_, common_, fields.operation, record_, log_extra_area,
+                            fields.status, fields.key_number, fields.open_mode);
 }
 
 }  // namespace stel

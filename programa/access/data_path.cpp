@@ -24,8 +24,8 @@ Status ReadDirectory(const AccessCall& call, const ProgramName& program,
     fields.operation = CodeOf(Operation::kGetEqual);
     fields.key_number = KeyNumber();
     fields.open_mode = kReadOnlyMode;
-    CallProgram(call.host, "SCONA02", call.common, fields.operation, entry, fields.status,
-                fields.key_number, fields.open_mode);
+    kFileDirectory(call.host, call.common, fields.operation, entry, fields.status,
+                   fields.key_number, fields.open_mode);
     fields.operation = call.common.HeldOperationCode.Tail<sizeof(OperationCode)>();
   } while (StatusOf(fields.status) == Status::kLocked);
   return StatusOf(fields.status);
@@ -33,7 +33,8 @@ Status ReadDirectory(const AccessCall& call, const ProgramName& program,
 
 [[noreturn]] void StopForDirectory(const AccessCall& call, Status status) {
   call.common.FatalErrorFlag = "S";
-  const int code = ShowStatus(call.host, call.common, "SCONA02", Operation::kGetEqual, status);
+  const int code = ShowStatus(call.host, call.common, ProgramName(kFileDirectory.name()),
+                              Operation::kGetEqual, status);
   call.common.FatalErrorFlag = "N";
   call.host.StopRun(code);
   std::abort();  // The host broke its promise not to return.
@@ -41,8 +42,8 @@ Status ReadDirectory(const AccessCall& call, const ProgramName& program,
 
 void TakeFallback(const AccessCall& call, DataFileLocation& location) {
   call.common.FallbackPathHint = call.common.PathHint;
-  CallProgram(call.host, "SCONR01", call.common, location.program, location.FilePath,
-              location.RecordLength, location.PageSize, ServiceResult());
+  kDirectoryFallback(call.host, call.common, location.program, location.FilePath,
+                     location.RecordLength, location.PageSize, ServiceResult());
   call.common.FallbackPathHint = {};
   if (location.FilePath.blank() || location.RecordLength.value() == 0) {
     location.status = Status::kKeyNotFound;
@@ -51,8 +52,8 @@ void TakeFallback(const AccessCall& call, DataFileLocation& location) {
 
 void TakeEntry(const AccessCall& call, FileDirectoryRecord& entry, DataFileLocation& location) {
   UpperCase(call, BytesOf(entry.Path).first(kUpperCasedPathLength));
-  CallProgram(call.host, "Sconr995", call.common, location.program, entry.Path, entry.SecondPath);
-  call.host.Release("Sconr995");
+  kPathResolution(call.host, call.common, location.program, entry.Path, entry.SecondPath);
+  call.host.Release(kPathResolution.name());
   if (call.common.PathMode == "1" && entry.Path.blank()) {
     location.status = Status::kNotOpen;
     return;

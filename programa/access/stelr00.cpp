@@ -9,9 +9,9 @@ namespace stel {
 
 int CreateKeyedFile(Host& host, CommonArea& common, const CreateRequest& request) {
   if (common.AlternateCreatorFlag == "S") {
-    const int code =
-        CallProgram(host, "Sconr776", common, request.module_name, request.program_name,
-                    request.FilePath, request.RecordLength, request.PageSize, request.CreateResult);
+    const int code = kAlternativeCreator(host, common, request.module_name, request.program_name,
+                                         request.FilePath, request.RecordLength, request.PageSize,
+                                         request.CreateResult);
     if (request.CreateResult == kServiceDone) return code;
   }
 

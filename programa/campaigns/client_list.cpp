@@ -46,8 +46,8 @@ void ClientList::RemoveTempClientList() {
   index_.CloseUnchecked();
   // A file handler may keep the index apart from the data. A blank path removes nothing.
   for (const Text<4>& extension : {Text<4>(".dat"), Text<4>(".idx")}) {
-    programs_.Call("remove", stem_.blank() ? Text<42>() : TempClientListPath(extension),
-                   ServiceResult());
+    Text<42> path = stem_.blank() ? Text<42>() : TempClientListPath(extension);
+    programs_.Call(kRemoveTempFile, BytesOf(path), ServiceResult());
   }
 }
 

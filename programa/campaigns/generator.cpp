@@ -47,8 +47,8 @@ Date ReadCutoffDate(FileHandler& files, const CommonArea& common) {
 
 Digits<1> ReadWeekday(ProgramCaller& programs) {
   Digits<1> weekday;
-  programs.Call("sconr72", programs.common(), programs.host().Now().date, weekday);
-  programs.host().Release("sconr72");
+  programs.Call(kWeekday, programs.common(), programs.host().Now().date, weekday);
+  programs.host().Release(kWeekday.name());
   return weekday;
 }
 

@@ -58,8 +58,8 @@ OverdueTotals LoanComposer::Calculate(LoanRecord loan, ClientRecord client,
   CommonArea& common = pass_.run.common;
   const Date process_date = common.ProcessDate;
   common.CreditCalcOption = "8";
-  for (const std::string_view step : {"OCRER596", "OCRER597"}) {
-    pass_.run.programs.Call(step, common, Digits<2>(12), client, product, loan, *table_);
+  for (const auto* step : {&kInstallmentCalculation, &kInstallmentCompletion}) {
+    pass_.run.programs.Call(*step, common, Digits<2>(12), client, product, loan, *table_);
     common.ProcessDate = process_date;  // The calculation is free to move it.
   }
   // The loan's own count bounds the walk, whatever the calculation has left in the table.

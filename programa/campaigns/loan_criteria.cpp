@@ -67,9 +67,9 @@ Verdict HasWantedRating(const Pass& pass, const LoanRecord& loan) {
   if (!AnySet(flags)) return Verdict::kGoOn;
   ProgramCaller& programs = pass.run.programs;
   Text<15> rating;
-  programs.Call("ocrer827", pass.run.common, LoanRecord(loan), rating, Unused<30>(), Unused<4>(),
+  programs.Call(kLoanRating, pass.run.common, LoanRecord(loan), rating, Unused<30>(), Unused<4>(),
                 Unused<4>());
-  programs.host().Release("ocrer827");
+  programs.host().Release(kLoanRating.name());
 
   ProductRatingRecord product{loan.Company, loan.CodeA, loan.CodeB, {}, {}, {}};
   const Answer answer = programs.GetEqual(kOcrea503, product);

@@ -6,7 +6,7 @@ bool Pass::AdmitsDays(const Band& band, Date from, Date to) const {
   if (!band.IsOn()) return true;
   if (from >= to) return false;
   Digits<4> day_count;
-  run.programs.Call("sconr30", run.common, from, to, day_count);
+  run.programs.Call(kDaysBetween, run.common, from, to, day_count);
   return band.Admits(day_count);
 }
 

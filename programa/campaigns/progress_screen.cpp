@@ -5,7 +5,7 @@ namespace stel {
 Verdict ProgressScreen::ShowDialog() {
   if (!visible_) return Verdict::kGoOn;
   if (broken_) return Verdict::kEndJob;
-  programs_.Call(kScreenRunTime, control_, data_);
+  programs_.Call(kScreenProgram, control_, data_);
   message_unseen_ = false;
   if (control_.ErrorNumber.value() == 0) return Verdict::kGoOn;
 

@@ -7,7 +7,10 @@
 #include <cstddef>
 
 #include "programa/common/business_fields.h"
+#include "programa/common/common_area.h"
 #include "programa/common/dates.h"
+#include "programa/services/client_programs.h"
+#include "programa/services/program_call.h"
 #include "programa/services/program_shape.h"
 
 namespace stel {
@@ -155,5 +158,18 @@ inline constexpr KeyedProgram<CategoryRecord<399>> kOcrea105("OCREA105", {28});
 inline constexpr KeyedProgram<CategoryRecord<358>> kOcrea107("Ocrea107", {44});
 inline constexpr KeyedProgram<CategoryRecord<369>> kOcrea409("OCREA409");
 inline constexpr KeyedProgram<InstallmentRecord> kOcrea48("OCREA48", {43, 44, 44});
+
+// The two steps of the installment calculation: a control code, the client, the product, the
+// loan, and the table that they fill.
+inline constexpr ProgramCall<CommonArea, Digits<2>, ClientRecord, CreditProductRecord, LoanRecord,
+                             InstallmentTable>
+    kInstallmentCalculation("OCRER596");
+inline constexpr ProgramCall<CommonArea, Digits<2>, ClientRecord, CreditProductRecord, LoanRecord,
+                             InstallmentTable>
+    kInstallmentCompletion("OCRER597");
+
+// A loan's rating, and three areas that nobody reads.
+inline constexpr ProgramCall<CommonArea, LoanRecord, Text<15>, Unused<30>, Unused<4>, Unused<4>>
+    kLoanRating("ocrer827");
 
 }  // namespace stel

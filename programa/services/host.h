@@ -39,11 +39,4 @@ class Host {
   virtual void StopRun(int return_code) = 0;
 };
 
-// Calls a program by name with records and fields as its parameters.
-template <typename... Parameters>
-int CallProgram(Host& host, std::string_view program, Parameters&&... parameters) {
-  const Bytes arguments[] = {BytesOf(parameters)...};
-  return host.Call(program, arguments);
-}
-
 }  // namespace stel

@@ -33,12 +33,12 @@ Answer ProgramCaller::Issue(const ProgramShape& program, Operation operation, By
 }
 
 Answer ProgramCaller::Transaction(Operation operation) {
-  constexpr std::string_view kProgram = "TRANSAC";
   fields_.operation = CodeOf(operation);
   fields_.status = CodeOf(Status::kUnreadable);
-  Call(kProgram, common_, fields_.operation, fields_.status, fields_.key_number, fields_.open_mode);
-  host_.Release(kProgram);
-  return {kProgram, StatusOf(fields_.status)};
+  Call(kTransaction, common_, fields_.operation, fields_.status, fields_.key_number,
+       fields_.open_mode);
+  host_.Release(kTransaction.name());
+  return {kTransaction.name(), StatusOf(fields_.status)};
 }
 
 }  // namespace stel

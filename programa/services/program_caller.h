@@ -7,7 +7,9 @@
 #include "programa/common/call_fields.h"
 #include "programa/common/common_area.h"
 #include "programa/services/host.h"
+#include "programa/services/program_call.h"
 #include "programa/services/program_shape.h"
+#include "programa/services/system_programs.h"
 
 namespace stel {
 
@@ -81,9 +83,9 @@ class ProgramCaller {
   Answer Transaction(Operation operation);
 
   // Calls a routine that has a parameter list of its own.
-  template <typename... Parameters>
-  void Call(std::string_view program, Parameters&&... parameters) {
-    return_code_ = CallProgram(host_, program, parameters...);
+  template <typename... Parameters, typename... Arguments>
+  void Call(const ProgramCall<Parameters...>& program, Arguments&&... arguments) {
+    return_code_ = program(host_, std::forward<Arguments>(arguments)...);
   }
 
   Host& host() const { return host_; }

@@ -8,6 +8,7 @@
 #include "programa/common/status.h"
 #include "programa/services/create_spec.h"
 #include "programa/services/host.h"
+#include "programa/services/program_call.h"
 
 namespace stel {
 
@@ -15,6 +16,12 @@ inline constexpr std::string_view kRecordManager = "_BTRV";
 
 // One opening of one file. The caller keeps it, and only the record manager reads it.
 using PositionBlock = Text<128>;
+
+// Operation, status, position block, data buffer, data length, key buffer, key number, and the
+// two values of the common area that it is handed.
+inline constexpr ProgramCall<Binary<Operation>, Binary<Status>, PositionBlock, AnyArea, Word,
+                             AnyArea, SignedWord, Text<15>, Word>
+    kRecordManagerProgram(kRecordManager);
 
 // What the key-number argument means to an open and to a create.
 inline constexpr std::int16_t kOpenNormal = 0;
@@ -33,15 +40,16 @@ struct RecordRequest {
 
 inline Status CallRecordManager(Host& host, CommonArea& common, const RecordRequest& request) {
   Binary<Status> status(Status::kUnreadable);
-  CallProgram(host, kRecordManager, Binary<Operation>(request.operation), status, request.position,
-              request.data, request.data_length, request.key, SignedWord(request.key_number),
-              common.RecordManagerArg8, common.RecordManagerArg9);
+  kRecordManagerProgram(host, Binary<Operation>(request.operation), status, request.position,
+                        request.data, request.data_length, request.key,
+                        SignedWord(request.key_number), common.RecordManagerArg8,
+                        common.RecordManagerArg9);
   return status.value();
 }
 
 // The same call as its receiver sees it.
 struct RecordManagerCall {
-  static constexpr std::size_t kParameterCount = 9;
+  static constexpr std::size_t kParameterCount = kRecordManagerProgram.kParameterCount;
 
   explicit RecordManagerCall(Arguments arguments)
       : request{RecordAt<Binary<Operation>>(arguments[0]).value(),

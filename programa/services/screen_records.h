@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "programa/common/fields.h"
+#include "programa/services/program_call.h"
 
 namespace stel {
 
@@ -45,5 +46,9 @@ struct ProgressDataBlock {
 static_assert(sizeof(ProgressDataBlock) == 350);
 STEL_FIELD_AT(ProgressDataBlock, MessageLine, 66);
 STEL_FIELD_AT(ProgressDataBlock, ErrorMark, 299);
+
+// Shows the progress screen with its two records.
+inline constexpr ProgramCall<ProgressControlBlock, ProgressDataBlock> kScreenProgram(
+    kScreenRunTime);
 
 }  // namespace stel

@@ -63,13 +63,14 @@ TEST(LocalFiles, ATemporaryListIsPrivateUntilRemoved) {
   ASSERT_EQ(theirs.Open(ViewOf(path), FileMode::kOutput), FileStatus::kOk);
   EXPECT_EQ(theirs.ReadByKey("00000001"), FileStatus::kKeyNotFound);
 
-  CallProgram(site.outside, "remove", Text<42>(), ServiceResult());
+  Text<42> blank;
+  kRemoveTempFile(site.outside, BytesOf(blank), ServiceResult());
   ASSERT_EQ(list.Open(ViewOf(path), FileMode::kInput), FileStatus::kOk);
   EXPECT_EQ(list.ReadByKey("00000001"), FileStatus::kOk);
   EXPECT_EQ(list.ReadByKey("00000002"), FileStatus::kKeyNotFound);
 
   list.CloseUnchecked();
-  CallProgram(site.outside, "remove", path, ServiceResult());
+  kRemoveTempFile(site.outside, BytesOf(path), ServiceResult());
   EXPECT_TRUE(site.platform.files().idle());
 }
 

@@ -15,8 +15,8 @@ TEST(SiblingRoutines, CountCalendarDaysAndWeekdays) {
   for (auto [first, second, days, weekday] : kCases) {
     Digits<4> counted = "1234";
     Digits<1> found;
-    site.programs.Call("sconr30", site.common, first, second, counted);
-    site.programs.Call("sconr72", site.common, first, found);
+    site.programs.Call(kDaysBetween, site.common, first, second, counted);
+    site.programs.Call(kWeekday, site.common, first, found);
     EXPECT_EQ(Join(counted, found), Join(days, weekday)) << first.view();
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "programa/access/access_settings.h"
+#include "programa/services/system_programs.h"
 
 namespace stel {
 
@@ -20,7 +21,7 @@ STEL_FIELD_AT(Stela43Record, KeyText, 5);
 template <std::size_t N>
 void CleanTextField(const AccessCall& call, Text<N>& field) {
   Text<4096> cleaning_text = field;
-  CallProgram(call.host, "QUITA", call.common, cleaning_text, Binary<std::uint32_t>(N));
+  kCleanText(call.host, call.common, cleaning_text, Binary<std::uint32_t>(N));
   field = cleaning_text.Head<N>();
 }
 

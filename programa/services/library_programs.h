@@ -1,0 +1,44 @@
+// This library's own programs as they are called by name: by the access programs, by hosts and
+// by the stel command. The entry points in stel.h take exactly these parameters.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "programa/common/business_fields.h"
+#include "programa/common/common_area.h"
+#include "programa/services/program_call.h"
+#include "programa/services/system_records.h"
+
+namespace stel {
+
+// STELR00: module name, program name, path, record length and page size, result.
+inline constexpr ProgramCall<CommonArea, ProgramName, ProgramName, Text<42>, Word, Word,
+                             ServiceResult>
+    kFileCreator("STELR00");
+
+// STELR01: a code and its text.
+inline constexpr ProgramCall<CommonArea, Text<10>, Text<280>> kCodeLookup("STELR01");
+
+// The generators. ENVIEMENSAJES sends loan campaigns to three numbers; VORAVORURARIRE never reads
+// its second parameter.
+inline constexpr ProgramCall<CommonArea, PhoneNumber, PhoneNumber, PhoneNumber> kDeliveryRun(
+    "ENVIEMENSAJES");
+inline constexpr ProgramCall<CommonArea> kLoanRun("ENVIAMENSAJES");
+inline constexpr ProgramCall<CommonArea, AnyArea> kLoanAndSavingsRun("VORAVORURARIRE");
+
+// A generator as its callers know it: how many parameters follow the common area.
+struct GeneratorCall {
+  std::string_view name;
+  std::size_t parameters_after_common;
+};
+
+template <typename... Parameters>
+constexpr GeneratorCall Describe(const ProgramCall<CommonArea, Parameters...>& call) {
+  return {call.name(), sizeof...(Parameters)};
+}
+
+inline constexpr std::array kGeneratorCalls = {Describe(kDeliveryRun), Describe(kLoanRun),
+                                               Describe(kLoanAndSavingsRun)};
+
+}  // namespace stel

@@ -1,0 +1,84 @@
+// The parameter list of a program that is called by name, declared once for its callers and for
+// whoever serves it.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "programa/common/bytes.h"
+#include "programa/services/host.h"
+
+namespace stel {
+
+// As a parameter type: an area whose length the call decides, such as the record manager's data
+// buffer, or one that is never read.
+using AnyArea = Bytes;
+
+// What a handler receives for a parameter of type P: the caller's own record, or its area.
+template <typename P>
+using ParameterRef = std::conditional_t<std::is_same_v<P, AnyArea>, AnyArea, P&>;
+
+template <typename P>
+constexpr std::size_t kLeastLength = std::is_same_v<P, AnyArea> ? 0 : sizeof(P);
+
+template <typename... Parameters>
+class ProgramCall {
+ public:
+  static constexpr std::size_t kParameterCount = sizeof...(Parameters);
+
+  consteval explicit ProgramCall(std::string_view name) : name_(name) {}
+
+  constexpr std::string_view name() const { return name_; }
+
+  // The least length of each parameter, in order.
+  static constexpr std::array<std::size_t, kParameterCount> kLengths = {
+      kLeastLength<Parameters>...};
+
+  // Calls the program with exactly these parameters, in this order, and gives its return code. A
+  // temporary is welcome where nobody reads what the program leaves in it.
+  template <typename... Arguments>
+  requires(sizeof...(Arguments) == kParameterCount &&
+           (std::same_as<std::remove_cvref_t<Arguments>, Parameters> && ...)) int
+  operator()(Host& host, Arguments&&... arguments) const {
+    const Bytes areas[] = {BytesOf(arguments)...};
+    return host.Call(name_, areas);
+  }
+
+  // Whether a caller's list has every parameter, each at least as long as its type.
+  static bool Fits(Arguments arguments) {
+    if (arguments.size() < kParameterCount) return false;
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+      if (arguments[i].size() < kLengths[i]) return false;
+    }
+    return true;
+  }
+
+  // Hands the arguments to a handler that takes each as its parameter's type. One that takes
+  // them in another shape does not compile.
+  template <typename Handler>
+  requires std::invocable<Handler&, Host&, ParameterRef<Parameters>...>
+  static int Serve(Handler& handler, Host& host, Arguments arguments) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return handler(host, Take<Parameters>(arguments[I])...);
+    }
+    (std::index_sequence_for<Parameters...>());
+  }
+
+ private:
+  template <typename P>
+  static ParameterRef<P> Take(Bytes area) {
+    if constexpr (std::is_same_v<P, AnyArea>) {
+      return area;
+    } else {
+      return RecordAt<P>(area);
+    }
+  }
+
+  std::string_view name_;
+};
+
+}  // namespace stel
