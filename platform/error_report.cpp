@@ -5,6 +5,7 @@
 #include <string>
 
 #include "programa/common/common_area.h"
+#include "programa/services/system_programs.h"
 #include "programa/services/system_records.h"
 
 namespace stel {
@@ -71,16 +72,16 @@ std::string Describe(Status status) {
 }  // namespace
 
 void AddErrorReport(ProgramTable& programs, Console& console) {
-  const auto report = [&console](Host&, Arguments arguments) {
-    const std::string line =
-        std::string(RecordAt<ProgramName>(arguments[1]).trimmed()) + ": operation " +
-        Describe(RecordAt<Binary<Operation>>(arguments[2]).value()) + " failed with status " +
-        Describe(RecordAt<Binary<Status>>(arguments[3]).value());
+  const auto report = [&console](Host&, CommonArea& common, ProgramName& program,
+                                 Binary<Operation>& operation, Binary<Status>& status) {
+    const std::string line = std::string(program.trimmed()) + ": operation " +
+                             Describe(operation.value()) + " failed with status " +
+                             Describe(status.value());
     console.WriteError(line);
-    RecordAt<CommonArea>(arguments[0]).MessageText = Text<200>(line);
+    common.MessageText = Text<200>(line);
     return EXIT_FAILURE;  // A run that stops after the report exits with this.
   };
-  programs.Add("SCONR31", {4, report});
+  programs.Add(kShowStatus, report);
 }
 
 }  // namespace stel

@@ -32,11 +32,11 @@ void Platform::AddLibraryPrograms() {
 }
 
 void Platform::AddScreenRunTime() {
-  const auto show = [this](Host&, Arguments arguments) {
-    display_.Show(RecordAt<ProgressDataBlock>(arguments[1]));
+  const auto show = [this](Host&, ProgressControlBlock&, ProgressDataBlock& data) {
+    display_.Show(data);
     return 0;
   };
-  programs_.Add(kScreenRunTime, {2, show, [this] { display_.Finish(); }});
+  programs_.Add(kScreenProgram, show, [this] { display_.Finish(); });
 }
 
 }  // namespace stel

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "programa/services/host.h"
+#include "programa/services/program_call.h"
 
 namespace stel {
 
@@ -22,7 +23,8 @@ struct Program {
   std::function<void()> release = {};
 };
 
-inline int DoNothing(Host& /*host*/, Arguments /*arguments*/) { return 0; }
+// For a program of any declared parameter list that has nothing to do here.
+inline constexpr auto kDoNothing = [](Host& /*host*/, auto&&... /*parameters*/) { return 0; };
 
 // Programs by name, without regard to case.
 class ProgramTable {
@@ -30,6 +32,19 @@ class ProgramTable {
   void Add(std::string_view name, Program program) {
     programs_.insert_or_assign(std::string(name), std::move(program));
     recent_ = {};
+  }
+
+  // A program of a declared parameter list. The handler takes the host and then each parameter
+  // as its declared type, or this does not compile.
+  template <typename... Parameters, typename Handler>
+  void Add(const ProgramCall<Parameters...>& call, Handler handler,
+           std::function<void()> release = {}) {
+    using Call = ProgramCall<Parameters...>;
+    Add(call.name(), {Call::kParameterCount,
+                      [handler](Host& host, Arguments arguments) mutable {
+                        return Call::Serve(handler, host, arguments);
+                      },
+                      std::move(release)});
   }
 
   const Program* Find(std::string_view name) const {

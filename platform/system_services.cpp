@@ -3,28 +3,30 @@
 #include <string>
 
 #include "programa/services/services.h"
+#include "programa/services/system_programs.h"
 
 namespace stel {
 namespace {
 
 constexpr unsigned kPageSize = 4096;
 
-int Decline(Host& /*host*/, Arguments arguments) {
-  RecordAt<ServiceResult>(arguments.back()) = kServiceRefused;
+// Only the result is set: a routine that has nothing to give.
+int Decline(ServiceResult& result) {
+  result = kServiceRefused;
   return 0;
 }
 
-int ReadDirectory(Host& /*host*/, Arguments arguments) {
-  auto& entry = RecordAt<FileDirectoryRecord>(arguments[2]);
-  auto& status = RecordAt<ReturnStatus>(arguments[3]);
+int ReadDirectory(Host& /*host*/, CommonArea& /*common*/, OperationCode& /*operation*/,
+                  FileDirectoryRecord& entry, ReturnStatus& status, KeyNumber& /*key_number*/,
+                  OpenMode& /*open_mode*/) {
   const ProgramShape* program = FindAccessProgram(entry.Program.trimmed());
   if (program != nullptr) entry = DirectoryEntryFor(*program);
   status = CodeOf(program != nullptr ? Status::kOk : Status::kKeyNotFound);
   return 0;
 }
 
-int GiveResult(Bytes result, Status status) {
-  RecordAt<ServiceResult>(result) = status == Status::kOk ? kServiceDone : kServiceRefused;
+int GiveResult(ServiceResult& result, Status status) {
+  result = status == Status::kOk ? kServiceDone : kServiceRefused;
   return 0;
 }
 
@@ -59,28 +61,34 @@ void AddSystemServices(ProgramTable& programs, RecordManager& records, LocalFile
       activity.Hold(records.in_transaction());
     return 0;
   };
-  const auto exist = [&records](Host&, Arguments arguments) {
-    return GiveResult(arguments[1], records.Exists(ViewOf(arguments[0])));
+  const auto exist = [&records](Host&, DataPath& path, ServiceResult& result) {
+    return GiveResult(result, records.Exists(path.view()));
   };
-  const auto remove = [&records, &files](Host&, Arguments arguments) {
-    const std::string_view path = ViewOf(arguments[0]);
-    return GiveResult(arguments[1], files.RemoveList(path) ? Status::kOk : records.Remove(path));
+  const auto remove = [&records, &files](Host&, AnyArea path, ServiceResult& result) {
+    const std::string_view named = ViewOf(path);
+    return GiveResult(result, files.RemoveList(named) ? Status::kOk : records.Remove(named));
   };
-  const auto log = [&activity](Host&, Arguments arguments) {
-    activity.Receive(RecordAt<ActivityLogRecord>(arguments[2]));
+  const auto log = [&activity](Host&, CommonArea&, OperationCode&, ActivityLogRecord& record,
+                               Unused<60>&, ReturnStatus&, KeyNumber&, OpenMode&) {
+    activity.Receive(record);
     return 0;
   };
 
   programs.Add(kRecordManager, {RecordManagerCall::kParameterCount, serve_records});
-  programs.Add("SCONA02", {6, ReadDirectory});
-  programs.Add("Sconr995", {4, DoNothing});  // The directory's path is the final one.
-  programs.Add("SCONR01", {6, Decline});     // There is no place outside the directory.
-  programs.Add("Sconr776", {7, Decline});    // The library creates its files itself.
-  programs.Add("EXIST", {2, exist});
-  programs.Add("REMOVE", {2, remove});
-  programs.Add("QUITA", {3, DoNothing});  // Every character is welcome.
-  programs.Add("Sconr974", {2, DoNothing});
-  programs.Add("Smena04", {7, log});
+  programs.Add(kFileDirectory, ReadDirectory);
+  programs.Add(kPathResolution, kDoNothing);  // The directory's path is the final one.
+  // There is no place outside the directory, and the library creates its files itself.
+  programs.Add(kDirectoryFallback, [](Host&, CommonArea&, ProgramName&, DataPath&, Word&, Word&,
+                                      ServiceResult& result) { return Decline(result); });
+  programs.Add(kAlternativeCreator,
+               [](Host&, CommonArea&, ProgramName&, ProgramName&, Text<42>&, Word&, Word&,
+                  ServiceResult& result) { return Decline(result); });
+  programs.Add(kFileExists, exist);
+  static_assert(EqualIgnoringCase(kRemoveDataFile.name(), kRemoveTempFile.name()));
+  programs.Add(kRemoveDataFile, remove);  // Under either spelling.
+  programs.Add(kCleanText, kDoNothing);   // Every character is welcome.
+  programs.Add(kActivityLog, kDoNothing);
+  programs.Add(kActivityLogInsert, log);
 }
 
 }  // namespace stel

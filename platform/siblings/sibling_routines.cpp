@@ -11,12 +11,12 @@
 namespace stel {
 namespace {
 
-// OCRER596: common area, control code, client, product, loan, table.
-int FillInstallmentTable(Host& host, Arguments arguments) {
-  const auto& loan = RecordAt<LoanRecord>(arguments[4]);
-  auto& table = RecordAt<InstallmentTable>(arguments[5]);
+// The first step of the calculation reads the plan from a file.
+int FillInstallmentTable(Host& host, CommonArea& common, Digits<2>& /*control*/,
+                         ClientRecord& /*client*/, CreditProductRecord& /*product*/,
+                         LoanRecord& loan, InstallmentTable& table) {
   const LoanIdentity identity = loan.Identity();
-  ProgramCaller programs(host, RecordAt<CommonArea>(arguments[0]));
+  ProgramCaller programs(host, common);
 
   InstallmentRow row;
   std::ranges::fill(BytesOf(row), '\0');
@@ -42,55 +42,55 @@ int FillInstallmentTable(Host& host, Arguments arguments) {
   return 0;
 }
 
-// ocrer827: common area, loan, rating, and three areas that nobody reads.
-int RateLoan(Host& host, Arguments arguments) {
-  LoanRatingRow row{RecordAt<LoanRecord>(arguments[1]).Identity(), {}};
-  ProgramCaller programs(host, RecordAt<CommonArea>(arguments[0]));
+// The rating is read from a file.
+int RateLoan(Host& host, CommonArea& common, LoanRecord& loan, Text<15>& rating,
+             Unused<30>& /*unread*/, Unused<4>& /*unread*/, Unused<4>& /*unread*/) {
+  LoanRatingRow row{loan.Identity(), {}};
+  ProgramCaller programs(host, common);
   // Blanks would equal every rating name that is not in use, so a failed read must not give them.
   const bool failed = programs.GetEqual(kLoanRatings, row).failed();
-  RecordAt<Text<15>>(arguments[2]) = failed ? Text<15>::Filled('?') : row.Rating;
+  rating = failed ? Text<15>::Filled('?') : row.Rating;
   return 0;
 }
 
-// sconr72: common area, date, weekday from 1 for Monday.
-int Weekday(Host& /*host*/, Arguments arguments) {
-  const auto day = CalendarDay(RecordAt<Date>(arguments[1]));
-  RecordAt<Digits<1>>(arguments[2]) =
-      Digits<1>(day ? std::chrono::weekday(*day).iso_encoding() : 0);
+int Weekday(Host& /*host*/, CommonArea& /*common*/, Date& date, Digits<1>& weekday) {
+  const auto day = CalendarDay(date);
+  weekday = Digits<1>(day ? std::chrono::weekday(*day).iso_encoding() : 0);
   return 0;
 }
 
-// sconr30: common area, two dates, the days between them.
-int CountDays(Host& /*host*/, Arguments arguments) {
+int CountDays(Host& /*host*/, CommonArea& /*common*/, Date& from, Date& to, Digits<4>& days) {
   constexpr std::chrono::days kMost(9999);
-  const auto first = CalendarDay(RecordAt<Date>(arguments[1]));
-  const auto second = CalendarDay(RecordAt<Date>(arguments[2]));
-  RecordAt<Digits<4>>(arguments[3]) =
+  const auto first = CalendarDay(from);
+  const auto second = CalendarDay(to);
+  days =
       Digits<4>(first && second ? std::min(std::chrono::abs(*second - *first), kMost).count() : 0);
   return 0;
 }
 
-// TRANSAC: common area, operation, status, and two fields that play no part.
-int Transact(Host& host, Arguments arguments) {
-  auto& common = RecordAt<CommonArea>(arguments[0]);
-  const Operation operation = OperationOf(RecordAt<OperationCode>(arguments[1]));
+// The record manager's own transaction. The key number and mode play no part.
+int Transact(Host& host, CommonArea& common, OperationCode& operation_code, ReturnStatus& result,
+             KeyNumber& /*key_number*/, OpenMode& /*open_mode*/) {
+  const Operation operation = OperationOf(operation_code);
   PositionBlock no_file;
   Word no_length;
   const Status status = CallRecordManager(host, common, {operation, no_file, {}, no_length, {}, 0});
-  RecordAt<ReturnStatus>(arguments[2]) = CodeOf(status);
-  if (status != Status::kOk) ReportStatus(host, common, "TRANSAC", operation, status);
+  result = CodeOf(status);
+  if (status != Status::kOk) {
+    ReportStatus(host, common, ProgramName(kTransaction.name()), operation, status);
+  }
   return 0;
 }
 
 }  // namespace
 
 void AddSiblingRoutines(ProgramTable& programs) {
-  programs.Add("OCRER596", {6, FillInstallmentTable});
-  programs.Add("OCRER597", {6, DoNothing});
-  programs.Add("ocrer827", {6, RateLoan});
-  programs.Add("sconr72", {3, Weekday});
-  programs.Add("sconr30", {4, CountDays});
-  programs.Add("TRANSAC", {5, Transact});
+  programs.Add(kInstallmentCalculation, FillInstallmentTable);
+  programs.Add(kInstallmentCompletion, kDoNothing);
+  programs.Add(kLoanRating, RateLoan);
+  programs.Add(kWeekday, Weekday);
+  programs.Add(kDaysBetween, CountDays);
+  programs.Add(kTransaction, Transact);
 }
 
 }  // namespace stel
