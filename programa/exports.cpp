@@ -13,6 +13,7 @@
 #include "programa/access/stelr00.h"
 #include "programa/access/stelr01.h"
 #include "programa/campaigns/generator.h"
+#include "programa/services/library_programs.h"
 #include "programa/services/services.h"
 #include "programa/stel.h"
 
@@ -213,28 +214,23 @@ constexpr Export Describe(std::string_view name, void (*release)() noexcept = nu
   return {{name, ParameterCount(kEntry), CallWith<kEntry, kSizes>, access}, release};
 }
 
-// Each as long as the record that the entry point above reads there.
-constexpr AreaSizes<4> kDeliverySizes{kCommonSize, sizeof(PhoneNumber), sizeof(PhoneNumber),
-                                      sizeof(PhoneNumber)};
-constexpr AreaSizes<1> kLoanSizes{kCommonSize};
-constexpr AreaSizes<2> kLoanAndSavingsSizes{kCommonSize, 0};  // The second is never read.
-constexpr AreaSizes<7> kCreatorSizes{kCommonSize,          sizeof(ProgramName), sizeof(ProgramName),
-                                     sizeof(Text<42>),     sizeof(Word),        sizeof(Word),
-                                     sizeof(ServiceResult)};
-constexpr AreaSizes<3> kLookupSizes{kCommonSize, sizeof(Text<10>), sizeof(Text<280>)};
+// A program that is called by its declared parameter list, each as long as its type.
+template <auto kEntry, const auto& kCall>
+constexpr Export DescribeCall(void (*release)() noexcept = nullptr) {
+  return Describe<kEntry, std::remove_cvref_t<decltype(kCall)>::kLengths>(kCall.name(), release);
+}
 
 #define STEL_DESCRIBE_ACCESS_PROGRAM(NAME, settings, keys)                                 \
   Describe<NAME, AccessProgram<settings>::kSizes>(#NAME, AccessProgram<settings>::Release, \
                                                   &AccessProgram<settings>::kShape),
 
 constexpr Export kExports[] = {
-    Describe<ENVIEMENSAJES, kDeliverySizes>("ENVIEMENSAJES",
-                                            GeneratorProgram<kDeliveryGenerator>::Release),
-    Describe<ENVIAMENSAJES, kLoanSizes>("ENVIAMENSAJES", GeneratorProgram<kLoanGenerator>::Release),
-    Describe<VORAVORURARIRE, kLoanAndSavingsSizes>(
-        "VORAVORURARIRE", GeneratorProgram<kLoanAndSavingsGenerator>::Release),
-    Describe<STELR00, kCreatorSizes>("STELR00"),
-    Describe<STELR01, kLookupSizes>("STELR01"),
+    DescribeCall<ENVIEMENSAJES, kDeliveryRun>(GeneratorProgram<kDeliveryGenerator>::Release),
+    DescribeCall<ENVIAMENSAJES, kLoanRun>(GeneratorProgram<kLoanGenerator>::Release),
+    DescribeCall<VORAVORURARIRE, kLoanAndSavingsRun>(
+        GeneratorProgram<kLoanAndSavingsGenerator>::Release),
+    DescribeCall<STELR00, kFileCreator>(),
+    DescribeCall<STELR01, kCodeLookup>(),
     STEL_ACCESS_PROGRAMS(STEL_DESCRIBE_ACCESS_PROGRAM)};
 
 }  // namespace

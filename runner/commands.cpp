@@ -10,9 +10,6 @@
 namespace stel {
 namespace {
 
-constexpr GeneratorEntry kGenerators[] = {
-    {"ENVIEMENSAJES", 3}, {"ENVIAMENSAJES", 0}, {"VORAVORURARIRE", 1}};
-
 bool Fail(Caller& caller, const std::string& reason) {
   caller.platform().console().WriteError("stel: " + reason);
   return false;
@@ -25,8 +22,8 @@ const ProgramShape* FindDataFile(std::string_view name) {
   return sibling != nullptr ? &sibling->program : FindAccessProgram(name);
 }
 
-const GeneratorEntry* FindGenerator(std::string_view name) {
-  for (const GeneratorEntry& generator : kGenerators) {
+const GeneratorCall* FindGenerator(std::string_view name) {
+  for (const GeneratorCall& generator : kGeneratorCalls) {
     if (EqualIgnoringCase(generator.name, name)) return &generator;
   }
   return nullptr;
@@ -71,7 +68,7 @@ bool Dump(Caller& caller, const ProgramShape& file, std::ostream& output) {
   return !answer.failed();
 }
 
-bool RunGenerator(Caller& caller, const GeneratorEntry& generator,
+bool RunGenerator(Caller& caller, const GeneratorCall& generator,
                   std::array<PhoneNumber, 3> phones) {
   const Bytes arguments[] = {BytesOf(caller.common()), BytesOf(phones[0]), BytesOf(phones[1]),
                              BytesOf(phones[2])};

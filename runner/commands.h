@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "programa/common/business_fields.h"
+#include "programa/services/library_programs.h"
 #include "programa/services/program_shape.h"
 #include "runner/caller.h"
 
@@ -17,20 +18,15 @@ namespace stel {
 // The library's or a sibling library's data file of that name, in any case; null if there is none.
 const ProgramShape* FindDataFile(std::string_view name);
 
-struct GeneratorEntry {
-  std::string_view name;
-  std::size_t parameters_after_common;
-};
-
 // Null for a name that is no generator's.
-const GeneratorEntry* FindGenerator(std::string_view name);
+const GeneratorCall* FindGenerator(std::string_view name);
 
 // For both, each record has exactly its length and a line feed after it.
 bool Load(Caller& caller, const ProgramShape& file, std::istream& input);
 bool Dump(Caller& caller, const ProgramShape& file, std::ostream& output);
 
 // Fails if an error was shown. The result code says nothing: a scan's normal end sets it too.
-bool RunGenerator(Caller& caller, const GeneratorEntry& generator,
+bool RunGenerator(Caller& caller, const GeneratorCall& generator,
                   std::array<PhoneNumber, 3> phones);
 
 bool MakeSample(Caller& caller, std::uint32_t members);

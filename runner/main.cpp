@@ -2,11 +2,14 @@
 // generators.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "platform/siblings/sibling_files.h"
+#include "programa/services/services.h"
 #include "runner/commands.h"
 #include "runner/sample_institution.h"
 
@@ -26,14 +29,51 @@ struct Options {
   std::string members = "12";
 };
 
-constexpr const char* kFooter =
-    R"(Files for load and dump hold each record at exactly its length, then a line feed.
-PROGRAM, in any case, is an access program (STELA02 to STELA53 but 17, 22, 30 and 31; ENVIOS;
-TELRECEP) or a sibling library's file (OCLIA01, OCLIA12, OCLIA19, SCONA05, OPERA72, OCREA03,
-OCREA38, OCREA48, OCREA102, OCREA105, OCREA107, OCREA409, OCREA436, OCREA503, OCRER596, OCRER827,
-OCEMA01, OCEMA02, OCEMA05, OCEMA06, OCEMA19).
+// The names, in upper case and in order, with `last` before the last one, wrapped to the help's
+// width after `start` characters.
+std::string NameList(std::vector<std::string> names, std::string_view last, std::size_t start) {
+  constexpr std::size_t kWidth = 100;
+  for (std::string& name : names) name = ToUpper(name);
+  std::ranges::sort(names);
+  std::string list;
+  std::size_t column = start;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string word = names[i];
+    if (i + 1 < names.size()) word += names.size() > 2 ? "," : "";
+    if (i + 1 == names.size() && i > 0) word = std::string(last) + " " + word;
+    if (i > 0 && column + 1 + word.size() > kWidth) {
+      list += '\n';
+      column = 0;
+    } else if (i > 0) {
+      list += ' ';
+      ++column;
+    }
+    list += word;
+    column += word.size();
+  }
+  return list;
+}
 
-Exit status: 0 done, 1 failed, 2 wrong usage.)";
+// What the library and the platform serve, as they list it themselves.
+std::string Footer() {
+  std::vector<std::string> access;
+  for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
+    if (program->access != nullptr) access.emplace_back(program->name);
+  }
+  std::vector<std::string> siblings;
+  for (const SiblingFile& file : SiblingFiles()) siblings.emplace_back(file.name());
+  const std::string intro = "PROGRAM, in any case, is an access program: ";
+  return "Files for load and dump hold each record at exactly its length, then a line feed.\n" +
+         intro + NameList(access, "or", intro.size()) +
+         ";\nor a sibling library's file: " + NameList(siblings, "or", 29) +
+         ".\n\nExit status: 0 done, 1 failed, 2 wrong usage.";
+}
+
+std::string GeneratorNames() {
+  std::vector<std::string> names;
+  for (const GeneratorCall& generator : kGeneratorCalls) names.emplace_back(generator.name);
+  return NameList(names, "or", 0);
+}
 
 // Lists every verb's options in the one help text.
 class FullHelp : public CLI::Formatter {
@@ -94,7 +134,7 @@ void DefineVerbs(CLI::App& app, Options& options) {
   }
   load->add_option("FILE", options.file, "The records")->required();
 
-  run->add_option("GENERATOR", options.program, "ENVIEMENSAJES, ENVIAMENSAJES or VORAVORURARIRE")
+  run->add_option("GENERATOR", options.program, GeneratorNames())
       ->required()
       ->check(Must(FindGenerator, "is no generator"));
   run->add_option("--company", options.company, "The company's code")
@@ -121,7 +161,7 @@ void DefineVerbs(CLI::App& app, Options& options) {
                    "How many members; " + options.members + " unless given")
       ->type_name("N")
       ->check(Must(MemberCount, "is not a number from 1 to " + std::to_string(kMostSampleMembers)));
-  app.footer(kFooter);
+  app.footer(Footer());
 }
 
 bool Perform(const std::string& verb, const Options& options, Caller& caller, std::istream& input) {

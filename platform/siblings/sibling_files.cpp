@@ -81,6 +81,8 @@ class SiblingProgram {
 
 }  // namespace
 
+std::span<const SiblingFile> SiblingFiles() { return kSiblingFiles; }
+
 const SiblingFile* FindSiblingFile(std::string_view name) {
   for (const SiblingFile& file : kSiblingFiles) {
     if (EqualIgnoringCase(file.name(), name)) return &file;
