@@ -19,7 +19,7 @@ bool IsWorthKeeping(const ActivityLogRecord& record) {
 }
 
 // Lines held back for one write.
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
 constexpr std::size_t kLineLength = sizeof(ActivityLogRecord) + 1;
 

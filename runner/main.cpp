@@ -40,7 +40,7 @@ std::string NameList(std::vector<std::string> names, std::string_view last, std:
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string word = names[i];
     if (i + 1 < names.size()) word += names.size() > 2 ? "," : "";
-    if (i + 1 == names.size() && i > 0) word = std::string(last) + " " + word;
+    if (i + 1 == names.size() && i > 0) word.insert(0, std::string(last).append(" "));
     if (i > 0 && column + 1 + word.size() > kWidth) {
       list += '\n';
       column = 0;
@@ -70,8 +70,10 @@ std::string Footer() {
 }
 
 std::string GeneratorNames() {
-  std::vector<std::string> names;
-  for (const GeneratorCall& generator : kGeneratorCalls) names.emplace_back(generator.name);
+  std::vector<std::string> names(kGeneratorCalls.size());
+  std::ranges::transform(kGeneratorCalls, names.begin(), [](const GeneratorCall& generator) {
+    return std::string(generator.name);
+  });
   return NameList(names, "or", 0);
 }
 

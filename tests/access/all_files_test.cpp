@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, EveryFile, testing::ValuesIn(kDataFiles));
 
 TEST(AllFiles, EveryAccessProgramHasItsRowAbove) {
   std::vector<std::string_view> listed;
-  for (const DataFile& file : kDataFiles) listed.push_back(file.program);
+  for (const DataFile& file : kDataFiles) listed.emplace_back(file.program);
   std::vector<std::string_view> exported;
   for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
     if (program->access != nullptr) exported.push_back(program->name);
