@@ -8,6 +8,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/sole_name.h"
+#include "programa/common/check.h"
 
 namespace stel {
 
@@ -205,6 +206,10 @@ bool LocalFiles::RemoveList(std::string_view path) {
   return parsed && lists_.erase(parsed->Identity()) > 0;
 }
 
-LocalFiles::File& LocalFiles::FileOf(FileHandle handle) { return *open_.at(handle); }
+LocalFiles::File& LocalFiles::FileOf(FileHandle handle) {
+  const auto found = open_.find(handle);
+  Check(found != open_.end(), "a file handle is one that an open gave and no close took back");
+  return *found->second;
+}
 
 }  // namespace stel

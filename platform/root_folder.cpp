@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+
 #include <system_error>
+#include "programa/common/check.h"
 
 #include "platform/start_error.h"
 #include "programa/common/ascii.h"
@@ -39,7 +41,7 @@ RootFolder::RootFolder(const fs::path& root) {
   check();
   for (const std::string_view folder : {kExternalFolder.view(), kTempFolder.view()}) {
     const std::string path = 'C' + std::string(folder.substr(0, folder.size() - 1));
-    if (const auto place = Locate(DrivePath::Parse(path).value())) {
+    if (const auto place = Locate(Present(DrivePath::Parse(path), "the system's folders parse"))) {
       fs::create_directories(*place, error);
       check();
     }

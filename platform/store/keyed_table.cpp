@@ -1,5 +1,7 @@
 #include "platform/store/keyed_table.h"
 
+#include "programa/common/check.h"
+
 namespace stel {
 namespace {
 
@@ -133,6 +135,7 @@ Status KeyedTable::Delete(const Row& read) {
 }
 
 Statement& KeyedTable::Getter(Operation get, std::size_t key_number) {
+  Check(key_number < layout_.keys.size(), "the key number is one of the file's keys");
   return getters_[key_number * kGetCount + static_cast<std::size_t>(get) - kFirstGet];
 }
 

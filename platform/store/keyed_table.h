@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ struct Row {
 class KeyedTable {
  public:
   KeyedTable(Database& database, FileId id, const FileLayout& layout);
+  KeyedTable(const KeyedTable&) = delete;
+  KeyedTable& operator=(const KeyedTable&) = delete;
 
   static std::string CreationSql(FileId id, const FileLayout& layout);
   static std::string RemovalSql(FileId id);
@@ -57,7 +60,7 @@ class KeyedTable {
   Statement insert_;
   Statement update_;
   Statement delete_;
-  std::vector<Statement> getters_;       // By key number, then by operation.
+  std::deque<Statement> getters_;  // By key number, then by operation. A deque never moves them.
   std::vector<std::string> key_values_;  // What the running statement is bound to.
 };
 

@@ -1,12 +1,14 @@
 #include "platform/store/opening.h"
 
+#include "programa/common/check.h"
+
 #include <algorithm>
-#include <cassert>
 
 namespace stel {
 
 Status Opening::Get(const RecordRequest& request) {
-  assert(HasKey(request.key_number));
+  Check(HasKey(request.key_number),
+        "the record manager has refused a key number that the file lacks");
   const Status status = Seek(request);
   row_is_current_ = status == Status::kOk;
   if (status == Status::kEndOfFile && request.operation == Operation::kGetEqual) {
@@ -23,7 +25,8 @@ Status Opening::Get(const RecordRequest& request) {
 }
 
 Status Opening::Write(const RecordRequest& request) {
-  assert(HasKey(request.key_number));
+  Check(HasKey(request.key_number),
+        "the record manager has refused a key number that the file lacks");
   if (read_only_) return Status::kReadOnly;
   if (request.operation != Operation::kDelete) return Store(request);
   if (!row_is_current_) return Status::kNoPosition;

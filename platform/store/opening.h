@@ -16,6 +16,8 @@ class Opening {
  public:
   Opening(std::string path, std::shared_ptr<KeyedTable> table, bool read_only)
       : path_(std::move(path)), table_(std::move(table)), read_only_(read_only) {}
+  Opening(const Opening&) = delete;
+  Opening& operator=(const Opening&) = delete;
 
   const std::string& path() const { return path_; }
   FileId file_id() const { return table_->id(); }

@@ -19,6 +19,8 @@ class RecordManager {
  public:
   // Throws StartError.
   explicit RecordManager(const std::filesystem::path& store_file, Patience patience = {});
+  RecordManager(const RecordManager&) = delete;
+  RecordManager& operator=(const RecordManager&) = delete;
 
   Status Execute(const RecordRequest& request);
 

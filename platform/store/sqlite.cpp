@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/start_error.h"
+#include "programa/common/check.h"
 
 namespace stel {
 
@@ -80,14 +81,18 @@ Query::~Query() { sqlite3_reset(handle_); }
 
 Query& Query::Bind(std::string_view bytes) {
   if (handle_ != nullptr) {
-    sqlite3_bind_blob(handle_, ++bound_, bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_STATIC);
+    Check(sqlite3_bind_blob(handle_, ++bound_, bytes.data(), static_cast<int>(bytes.size()),
+                            SQLITE_STATIC) == SQLITE_OK,
+          "each value has its marker in the statement");
   }
   return *this;
 }
 
 Query& Query::Bind(std::int64_t number) {
-  if (handle_ != nullptr) sqlite3_bind_int64(handle_, ++bound_, number);
+  if (handle_ != nullptr) {
+    Check(sqlite3_bind_int64(handle_, ++bound_, number) == SQLITE_OK,
+          "each value has its marker in the statement");
+  }
   return *this;
 }
 

@@ -20,6 +20,8 @@ class Database {
  public:
   // Opens or creates the file. Throws StartError.
   explicit Database(const std::filesystem::path& path);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
 
   // Runs statements that take no values and whose rows do not matter.
   Status Execute(const std::string& sql);
@@ -49,6 +51,8 @@ class Database {
 class Statement {
  public:
   Statement(Database& database, std::string sql);
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
 
  private:
   friend class Query;

@@ -18,7 +18,8 @@ FileId NewFileId() {
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, Patience patience)
-    : patience_(patience), database_(OpenStoreFile(file, patience.for_the_store)) {
+    : patience_(patience), database_(SoleStorePath(file)) {
+  PrepareStoreFile(database_, file, patience.for_the_store);
   database_.SetPatience(patience_.for_a_record);
 }
 

@@ -25,6 +25,8 @@ class Store {
  public:
   // Throws StartError.
   Store(const std::filesystem::path& file, Patience patience);
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 
   // Answers 12 when there is no such file.
   Status Open(const std::string& path, std::shared_ptr<KeyedTable>& table);

@@ -86,9 +86,13 @@ void RefuseOtherNames(const std::filesystem::path& path) {
 
 }  // namespace
 
-Database OpenStoreFile(const std::filesystem::path& path, std::chrono::milliseconds patience) {
+const std::filesystem::path& SoleStorePath(const std::filesystem::path& path) {
   RefuseOtherNames(path);
-  Database database(path);
+  return path;
+}
+
+void PrepareStoreFile(Database& database, const std::filesystem::path& path,
+                      std::chrono::milliseconds patience) {
   Opener opener(path, database);
 
   // SQLite would take a file of one byte for an empty database, and overwrite it.
@@ -102,7 +106,6 @@ Database OpenStoreFile(const std::filesystem::path& path, std::chrono::milliseco
   opener.Check(database.Execute(kConnectionSettings));
   if (opener.IsNew()) opener.Initialise(patience);
   sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return database;
 }
 
 }  // namespace stel
