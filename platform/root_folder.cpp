@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <string>
-
 #include <system_error>
-#include "programa/common/check.h"
 
 #include "platform/start_error.h"
 #include "programa/common/ascii.h"
+#include "programa/common/check.h"
 #include "programa/common/folders.h"
 
 namespace stel {
