@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "programa/access/activity_log.h"
+#include "programa/services/activity_log.h"
 #include "programa/services/library_programs.h"
 #include "programa/services/system_programs.h"
 

@@ -1,7 +1,7 @@
 #include "programa/access/stelr00.h"
 
-#include "programa/access/activity_log.h"
 #include "programa/access/file_definition_table.h"
+#include "programa/services/activity_log.h"
 #include "programa/services/record_manager.h"
 #include "programa/services/system_programs.h"
 

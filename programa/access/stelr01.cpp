@@ -1,7 +1,7 @@
 #include "programa/access/stelr01.h"
 
-#include "programa/access/activity_log.h"
 #include "programa/access/files/stela47.h"
+#include "programa/services/activity_log.h"
 #include "programa/services/program_caller.h"
 
 namespace stel {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "programa/access/activity_log.h"
 #include "programa/campaigns/campaign_loop.h"
 #include "programa/campaigns/channels/channel.h"
 #include "programa/common/folders.h"
+#include "programa/services/activity_log.h"
 #include "programa/services/local_file.h"
 #include "programa/services/system_programs.h"
 

@@ -1,4 +1,4 @@
-#include "programa/access/activity_log.h"
+#include "programa/services/activity_log.h"
 
 #include "programa/services/system_programs.h"
 
