@@ -8,14 +8,16 @@
 namespace stel {
 
 std::optional<FileLayout> FileLayout::Parse(std::string_view create_spec) {
-  constexpr std::size_t kLongestRecord = 9999;  // What the file directory can express.
+  constexpr std::size_t kLongestDirectoryLength = 9999;  // What the file directory can express.
   CreateSpec spec;
   create_spec = create_spec.substr(0, sizeof(spec));
   std::ranges::copy(create_spec, BytesOf(spec).begin());
 
   FileLayout layout;
   layout.record_length = spec.RecordLength.value();
-  if (layout.record_length > kLongestRecord || spec.KeyCount.value() == 0) return std::nullopt;
+  if (layout.record_length > kLongestDirectoryLength || spec.KeyCount.value() == 0) {
+    return std::nullopt;
+  }
 
   KeyLayout key;
   for (std::size_t i = 0; layout.keys.size() < spec.KeyCount.value(); ++i) {
