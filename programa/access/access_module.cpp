@@ -43,8 +43,7 @@ int AccessModule::Call(const AccessCall& call) {
   }
   if (call.fields.open_mode == kReadOnlyMode) {
     // The unlock's status must not hide that of the caller's operation.
-    static_cast<void>(
-        Issue(call, Operation::kUnlock, call.record, call.record, file_.KeyNumberWord));
+    static_cast<void>(Issue(call, Operation::kUnlock, call.record, call.record, file_.key_number));
   }
   return log.HandOver(call.fields);
 }
@@ -55,7 +54,7 @@ void AccessModule::RecordManagerLoop(const AccessCall& call) {
   LockRetries retries;
   Status status = Status::kOk;
   do {
-    if (!file_.OpenFlag) {
+    if (!file_.open) {
       // On a missing file the operation is still issued, and answers that the file is not open.
       const Status opened = OpenDataFile(call);
       if (opened != Status::kOk && opened != Status::kFileNotFound) {
@@ -64,8 +63,8 @@ void AccessModule::RecordManagerLoop(const AccessCall& call) {
       }
     }
     if (settings_.PrepareCall != nullptr) settings_.PrepareCall(call);
-    file_.KeyNumberWord = KeyNumberOf(call.fields.key_number);
-    status = Issue(call, operation, call.record, key, file_.KeyNumberWord);
+    file_.key_number = KeyNumberOf(call.fields.key_number);
+    status = Issue(call, operation, call.record, key, file_.key_number);
   } while (Recover(call, status, retries));
 
   call.fields.status = CodeOf(status);
@@ -87,12 +86,12 @@ bool AccessModule::Recover(const AccessCall& call, Status& status, LockRetries& 
       return operation == Operation::kUpdate && ConflictReRead(call);
     case Status::kFileReplaced:
       file_.current_key.reset();
-      if (settings_.reopens) file_.OpenFlag = false;
+      if (settings_.reopens) file_.open = false;
       return settings_.reopens;
     case Status::kNoPosition:
       // Our own reopening can only have lost a row that the caller was on before it; a caller that
       // was on none gets the answer that it would have got without the lock.
-      if (retries.LockRetryCounter == 0 || !file_.current_key) return false;
+      if (retries.count == 0 || !file_.current_key) return false;
       // Where the lost row cannot be found again, the lock is to blame.
       status = Status::kLocked;
       return std::exchange(retries.row_lost, false) && ChangesCurrentRow(operation) &&
@@ -103,10 +102,10 @@ bool AccessModule::Recover(const AccessCall& call, Status& status, LockRetries& 
 }
 
 bool AccessModule::RetryOnLock(const AccessCall& call, LockRetries& retries) {
-  if (retries.LockRetryCounter >= call.common.LockRetryLimit.value().value_or(0)) return false;
+  if (retries.count >= call.common.LockRetryLimit.value().value_or(0)) return false;
   Close(call);
   if (settings_.on_lock == OnLock::kBoundedRetryByKey0) call.fields.key_number = KeyNumber();
-  ++retries.LockRetryCounter;
+  ++retries.count;
   retries.row_lost = true;
   return true;
 }
@@ -153,22 +152,22 @@ Status AccessModule::OpenDataFile(const AccessCall& call) {
     if (!path) return RefuseOpen(call, Status::kBadFileName);
     location.FilePath = *path;
   }
-  file_.OpenPath = location.FilePath;
-  file_.DataLength = location.RecordLength;
+  file_.open_path = location.FilePath;
+  file_.data_length = location.RecordLength;
 
   const std::int16_t mode = OpenModeOf(call.fields.open_mode);
   if (mode == kOpenNormal || work_copy || settings_.created_for_readers) {
     ServiceResult exists;
-    kFileExists(call.host, file_.OpenPath, exists);
+    kFileExists(call.host, file_.open_path, exists);
     if (exists != kServiceDone && CreateDataFile(call, location) != Status::kOk) {
       return Status::kCreateFailed;
     }
   }
 
   const Status status = IssueOnPath(call, Operation::kOpen, mode);
-  file_.KeyNumberWord = 0;
-  file_.OpenFlag = status == Status::kOk;
-  return file_.OpenFlag || status == Status::kFileNotFound ? status : RefuseOpen(call, status);
+  file_.key_number = 0;
+  file_.open = status == Status::kOk;
+  return file_.open || status == Status::kFileNotFound ? status : RefuseOpen(call, status);
 }
 
 // The creator reports its own failure.
@@ -188,27 +187,27 @@ void AccessModule::CloseDataFile(const AccessCall& call) {
   Close(call);
   file_.current_key.reset();
   if (settings_.removable && call.fields.key_number == kRemoveFile) {
-    kRemoveDataFile(call.host, BytesOf(file_.OpenPath), ServiceResult());
+    kRemoveDataFile(call.host, BytesOf(file_.open_path), ServiceResult());
   }
 }
 
 // The file counts as closed afterwards, even if the record manager objects.
 void AccessModule::Close(const AccessCall& call) {
-  if (!std::exchange(file_.OpenFlag, false)) return;
-  const Status status = IssueOnPath(call, Operation::kClose, file_.KeyNumberWord);
+  if (!std::exchange(file_.open, false)) return;
+  const Status status = IssueOnPath(call, Operation::kClose, file_.key_number);
   if (status != Status::kOk) Report(call, Operation::kClose, status);
 }
 
 Status AccessModule::Issue(const AccessCall& call, Operation operation, Bytes data, Bytes key,
                            std::int16_t key_number) {
   return CallRecordManager(call.host, call.common,
-                           {operation, file_.position, data, file_.DataLength, key, key_number});
+                           {operation, file_.position, data, file_.data_length, key, key_number});
 }
 
 Status AccessModule::IssueOnPath(const AccessCall& call, Operation operation,
                                  std::int16_t key_number) {
   const Bytes data = settings_.opens_with_record ? call.record : BytesOf(call.common.OwnerName);
-  return Issue(call, operation, data, BytesOf(file_.OpenPath), key_number);
+  return Issue(call, operation, data, BytesOf(file_.open_path), key_number);
 }
 
 void AccessModule::Report(const AccessCall& call, Operation operation, Status status) const {

@@ -26,17 +26,17 @@ class AccessModule {
   using Key0 = Text<kLongestKey0>;
 
   struct FileState {
-    bool OpenFlag = false;
+    bool open = false;
     PositionBlock position;
-    DataPath OpenPath;  // Of the last open that went ahead; what a removal acts on.
-    Word DataLength;
-    std::int16_t KeyNumberWord = 0;
+    DataPath open_path;  // Of the last open that went ahead; what a removal acts on.
+    Word data_length;
+    std::int16_t key_number = 0;
     std::optional<Key0> current_key;  // Of the row that the caller is on.
   };
 
   // The bounded lock retries of one call.
   struct LockRetries {
-    std::uint64_t LockRetryCounter = 0;
+    std::uint64_t count = 0;
     bool row_lost = false;  // A retry has reopened the file, and the row is not re-read yet.
   };
 

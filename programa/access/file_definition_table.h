@@ -21,7 +21,7 @@ inline constexpr KeyLayouts kProductListKeys = Keys("1:48");
 inline constexpr KeyLayouts kLoanListKeys = Keys("1:54");
 inline constexpr KeyLayouts kClientListKeys = Keys("1:51");
 
-inline constexpr FileDefinition FileDefinitionTable[] = {
+inline constexpr FileDefinition kFileDefinitionTable[] = {
     {"ENVIOS", SharedKey("1:15")},
     {"TELRECEP", SharedKey("1:27")},
     {"STELA01", Keys("1:10")},  // Its access program lives in another library.
@@ -78,7 +78,7 @@ inline constexpr FileDefinition FileDefinitionTable[] = {
 
 // Null for a name without an entry. Case counts.
 constexpr const FileDefinition* FindFileDefinition(const ProgramName& name) {
-  for (const FileDefinition& definition : FileDefinitionTable) {
+  for (const FileDefinition& definition : kFileDefinitionTable) {
     if (definition.name == name) return &definition;
   }
   return nullptr;

@@ -16,7 +16,7 @@ struct CreateRequest {
   ServiceResult& CreateResult;
 };
 
-// Creates the program's data file with the keys of its FileDefinitionTable entry. Answers "09",
+// Creates the program's data file with the keys of its kFileDefinitionTable entry. Answers "09",
 // after a report, if the record manager refuses; otherwise "00", also when the file is there
 // already or the program has no entry.
 int CreateKeyedFile(Host& host, CommonArea& common, const CreateRequest& request);

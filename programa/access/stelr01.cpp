@@ -6,7 +6,7 @@
 
 namespace stel {
 
-int LookUpCode(Host& host, CommonArea& common, const Text<10>& LookupCode, Text<280>& LookupText) {
+int LookUpCode(Host& host, CommonArea& common, const Text<10>& code, Text<280>& text) {
   static constexpr auto kCodeTexts = AsCalled<CodeTextRecord, kStela47>();
   ActivityLog log(host, common, "Stelr01");
   common.ErrorFlag = "1";
@@ -14,14 +14,14 @@ int LookUpCode(Host& host, CommonArea& common, const Text<10>& LookupCode, Text<
   ProgramCaller programs(host, common);
   CodeTextRecord record;
   record.Company = common.CompanyCode;
-  record.Code = LookupCode;
+  record.Code = code;
   const Answer answer = programs.GetEqual(kCodeTexts, record);
   if (answer.found()) {
-    LookupText = record.Text;
+    text = record.Text;
   } else if (answer.failed()) {
-    LookupText = common.MessageText;
+    text = common.MessageText;
   } else {
-    LookupText = LookupCode;
+    text = code;
   }
 
   // A close has no status: the access program reports a failure itself.

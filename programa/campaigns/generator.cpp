@@ -21,19 +21,19 @@ class TodaysDates {
  public:
   TodaysDates(Host& host, CommonArea& common)
       : common_(common),
-        SavedProcessDate(std::exchange(common.ProcessDate, host.Now().date)),
-        SavedCurrentDate(std::exchange(common.CurrentDate, host.Now().date)) {}
+        saved_process_date_(std::exchange(common.ProcessDate, host.Now().date)),
+        saved_current_date_(std::exchange(common.CurrentDate, host.Now().date)) {}
   TodaysDates(const TodaysDates&) = delete;
   TodaysDates& operator=(const TodaysDates&) = delete;
   ~TodaysDates() {
-    common_.ProcessDate = SavedProcessDate;
-    common_.CurrentDate = SavedCurrentDate;
+    common_.ProcessDate = saved_process_date_;
+    common_.CurrentDate = saved_current_date_;
   }
 
  private:
   CommonArea& common_;
-  const Date SavedProcessDate;
-  const Date SavedCurrentDate;
+  const Date saved_process_date_;
+  const Date saved_current_date_;
 };
 
 Date ReadCutoffDate(FileHandler& files, const CommonArea& common) {

@@ -15,13 +15,13 @@ class Outbox {
       : channel_(channel), history_(history), screen_(screen), cap_(cap) {}
 
   // The cap compares as characters, so one with leading blanks is no cap.
-  bool CapReached() const { return cap_ > Digits<15>() && RunMessageCount >= cap_; }
+  bool CapReached() const { return cap_ > Digits<15>() && run_message_count_ >= cap_; }
 
   // The channel first: a message that it refuses is neither counted nor recorded.
   Verdict EmitMessage(const SmsCampaign& campaign, const Message& message) {
     if (const Verdict verdict = channel_.Deliver(message); verdict != Verdict::kGoOn)
       return verdict;
-    RunMessageCount.Increment();
+    run_message_count_.Increment();
     return FirstObjection([&] { return history_.WriteContactHistory(campaign, message.contact); },
                           [&] { return screen_.CountSent(); });
   }
@@ -31,7 +31,7 @@ class Outbox {
   ContactHistory& history_;
   ProgressScreen& screen_;
   const Digits<15> cap_;
-  Digits<15> RunMessageCount;
+  Digits<15> run_message_count_;
 };
 
 }  // namespace stel

@@ -103,7 +103,7 @@ class XmlChannel final : public Channel {
 
  private:
   std::string EntryStart() {
-    return R"(<add key=")" + std::to_string(++XmlKeyCounter) + R"(" value=")";
+    return R"(<add key=")" + std::to_string(++xml_key_counter_) + R"(" value=")";
   }
 
   // The sending side expects these two entries unclosed.
@@ -118,7 +118,7 @@ class XmlChannel final : public Channel {
 
   Host& host_;
   OutputFile file_;
-  std::uint64_t XmlKeyCounter = 0;
+  std::uint64_t xml_key_counter_ = 0;
 };
 
 }  // namespace

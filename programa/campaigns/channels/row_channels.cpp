@@ -26,33 +26,33 @@ class SystemTransaction {
   ~SystemTransaction() { Abort(); }
 
   bool wanted() const { return context_.programs.common().TransactionMode != "2"; }
-  bool is_open() const { return SystemTransactionOpen; }
+  bool is_open() const { return open_; }
 
   // A second run waits here for the first to end, and fails if it does not end in time.
   Answer Begin() {
     const Answer begun = context_.programs.Transaction(Operation::kBeginConcurrent);
-    SystemTransactionOpen = begun.found();
+    open_ = begun.found();
     return begun;
   }
 
   // A failed end is reported, and the abort that follows puts things right.
   void End() {
-    if (!SystemTransactionOpen) return;
+    if (!open_) return;
     const Answer ended = context_.programs.Transaction(Operation::kEnd);
-    SystemTransactionOpen = ended.failed();
+    open_ = ended.failed();
     if (ended.failed()) context_.Report(ended);
   }
 
   void Abort() {
     // Whatever led here has been reported, and nothing is left to try if the abort fails.
-    if (std::exchange(SystemTransactionOpen, false)) {
+    if (std::exchange(open_, false)) {
       static_cast<void>(context_.programs.Transaction(Operation::kAbort));
     }
   }
 
  private:
   ChannelContext context_;
-  bool SystemTransactionOpen = false;
+  bool open_ = false;
 };
 
 class RowChannel : public Channel {
