@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <set>
 
 #include "programa/services/key_layout.h"
 #include "programa/services/system_records.h"
@@ -156,13 +157,12 @@ TEST_P(EveryFile, ServesItsRecordsFromCreationToRemoval) {
 INSTANTIATE_TEST_SUITE_P(Programs, EveryFile, testing::ValuesIn(kDataFiles));
 
 TEST(AllFiles, EveryAccessProgramHasItsRowAbove) {
-  std::vector<std::string_view> listed;
-  for (const DataFile& file : kDataFiles) listed.emplace_back(file.program);
-  std::vector<std::string_view> exported;
+  std::set<std::string_view> rows;
+  for (const DataFile& file : kDataFiles) rows.insert(file.program);
   for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
-    if (program->access != nullptr) exported.push_back(program->name);
+    if (program->access != nullptr) EXPECT_EQ(rows.erase(program->name), 1) << program->name;
   }
-  EXPECT_THAT(listed, testing::UnorderedElementsAreArray(exported));
+  EXPECT_THAT(rows, testing::IsEmpty()) << "rows of no program";
 }
 
 TEST(AllFiles, EachProgramKeepsItsOwnFileAndPosition) {
