@@ -160,7 +160,9 @@ TEST(AllFiles, EveryAccessProgramHasItsRowAbove) {
   std::set<std::string_view> rows;
   for (const DataFile& file : kDataFiles) rows.insert(file.program);
   for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
-    if (program->access != nullptr) EXPECT_EQ(rows.erase(program->name), 1) << program->name;
+    if (program->access != nullptr) {
+      EXPECT_EQ(rows.erase(program->name), 1) << program->name;
+    }
   }
   EXPECT_THAT(rows, testing::IsEmpty()) << "rows of no program";
 }
