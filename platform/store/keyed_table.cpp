@@ -71,6 +71,10 @@ KeyedTable::KeyedTable(Database& database, FileId id, const FileLayout& layout)
       update_(database, "UPDATE " + TableName(id) + " SET " + Columns(layout, " = ?") +
                             " WHERE id = ? AND record = ?"),
       delete_(database, "DELETE FROM " + TableName(id) + " WHERE id = ? AND record = ?"),
+      bury_(database, "UPDATE " + TableName(id) + " SET " + Columns(layout, " = NULL") +
+                          " WHERE id = ?1 AND record = ?2 AND id = (SELECT max(id) FROM " +
+                          TableName(id) + ")"),
+      sweep_(database, "DELETE FROM " + TableName(id) + " WHERE key0 IS NULL AND id < ?"),
       key_values_(layout.keys.size()) {
   for (std::size_t n = 0; n < layout.keys.size(); ++n) {
     for (std::size_t get = kFirstGet; get < kFirstGet + kGetCount; ++get) {
@@ -82,9 +86,11 @@ KeyedTable::KeyedTable(Database& database, FileId id, const FileLayout& layout)
 
 std::string KeyedTable::CreationSql(FileId id, const FileLayout& layout) {
   const std::string table = TableName(id);
-  // A deleted row's id is never used again, or a scan standing there would miss the new row.
-  std::string sql = "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY AUTOINCREMENT, " +
-                    Columns(layout, " BLOB") + ");";
+  // A deleted row's id is never used again, or a scan standing there would miss the new row. Ids
+  // count on from the largest in the table, and Delete keeps the largest (see there). Tables of
+  // older stores count their ids in SQLite's own sequence instead, which costs a write per insert.
+  std::string sql =
+      "CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, " + Columns(layout, " BLOB") + ");";
   for (std::size_t n = 0; n < layout.keys.size(); ++n) {
     sql.append(layout.keys[n].duplicates ? "CREATE INDEX " : "CREATE UNIQUE INDEX ")
         .append(table + "_" + KeyColumn(n))
@@ -129,9 +135,23 @@ Status KeyedTable::Update(const Row& read, std::string_view record) {
   return RunOnRow(query.Bind(record), read);
 }
 
+// The newest row is not removed but emptied: a row without keys or record, which no get finds,
+// holds its id, so that the next insert gets a larger one. An older empty row is no longer needed
+// then, and goes.
 Status KeyedTable::Delete(const Row& read) {
-  Query query(delete_);
-  return RunOnRow(query, read);
+  Status status = Status::kOk;
+  {
+    Query bury(bury_);
+    status = bury.Bind(read.id).Bind(read.record).Run();
+  }
+  if (status != Status::kOk) return status;
+  if (!database_.changed_a_row()) {
+    Query query(delete_);
+    return RunOnRow(query, read);
+  }
+  // An empty row left behind costs nothing but its room, and the next burial takes it.
+  static_cast<void>(Query(sweep_).Bind(read.id).Run());
+  return Status::kOk;
 }
 
 Statement& KeyedTable::Getter(Operation get, std::size_t key_number) {

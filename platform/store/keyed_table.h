@@ -60,6 +60,8 @@ class KeyedTable {
   Statement insert_;
   Statement update_;
   Statement delete_;
+  Statement bury_;
+  Statement sweep_;
   std::deque<Statement> getters_;  // By key number, then by operation. A deque never moves them.
   std::vector<std::string> key_values_;  // What the running statement is bound to.
 };

@@ -63,6 +63,26 @@ TEST_F(RecordManagerTest, AKeyNumberThatTheFileLacksIsRefusedAndChangesNothing) 
   EXPECT_EQ(file.Do(kGetNext), 9);
 }
 
+TEST_F(RecordManagerTest, ARowAddedAfterTheNewestWasDeletedComesNextInTheScanThatStoodThere) {
+  StoreClient other(manager, R"(C:\DATA\ONE)");
+  ASSERT_EQ(other.Open(), 0);
+  for (const char* record : {"k2 a", "k3 a"}) ASSERT_EQ(file.Put(kInsert, record), 0);
+  file.key = "a ";
+  ASSERT_EQ(file.Do(kGetEqual, 1), 0);
+  ASSERT_EQ(file.Do(kGetNext, 1), 0);
+  ASSERT_EQ(file.Do(kDelete, 1), 0) << "the newest row";
+  ASSERT_EQ(other.Put(kInsert, "k4 a"), 0);
+  ASSERT_EQ(file.Do(kGetNext, 1), 0);
+  EXPECT_EQ(file.record, "k4 a  ");
+  ASSERT_EQ(other.Do(kDelete), 0) << "the newest again";
+  ASSERT_EQ(other.Put(kInsert, "k5 a"), 0);
+  file.key = "a ";
+  ASSERT_EQ(file.Do(kGetLast, 1), 0);
+  EXPECT_EQ(file.record, "k5 a  ") << "no row but those that were put";
+  EXPECT_EQ(file.Do(kGetPrevious, 1), 0);
+  EXPECT_EQ(file.record, "k2 a  ");
+}
+
 TEST_F(RecordManagerTest, OnlyAnOpenPositionBlockIsServed) {
   const PositionBlock was_open = file.position;
   ASSERT_EQ(file.Do(kClose), 0);
