@@ -77,9 +77,16 @@ std::optional<ComposedText> ExpandTemplate(const MessageTemplate& message_templa
   std::string text;
   text.reserve(sizeof(ComposedText));
   for (std::size_t at = 0; at < kExpandedLength && text.size() < sizeof(ComposedText);) {
-    const Expansion expansion = IsDigit(source[at + 1])
-                                    ? AppendValue(source.substr(at, kCodeLength), values, text)
-                                    : Expansion::kNoPlaceholder;
+    if (!IsDigit(source[at + 1])) {
+      // Copied as it is, up to the next character that a digit follows. What goes past the
+      // composed text's length is cut off at the end.
+      std::size_t end = at + 1;
+      while (end < kExpandedLength && !IsDigit(source[end + 1])) ++end;
+      text.append(source.substr(at, end - at));
+      at = end;
+      continue;
+    }
+    const Expansion expansion = AppendValue(source.substr(at, kCodeLength), values, text);
     if (expansion == Expansion::kAmountUnknown) return std::nullopt;
     if (expansion == Expansion::kDone) {
       at += kCodeLength;
