@@ -109,9 +109,15 @@ class OdbcClient::Connection {
     // the process's locale, and then refuses a letter beyond ASCII where that is "C".
     std::vector<SQLWCHAR> wide_source = Widened(data_source);
     std::vector<SQLWCHAR> wide_user = Widened(user);
-    const SqlResult result = link_.Check(SQLConnectW(link_.get(), wide_source.data(), SQL_NTS,
-                                                     user.empty() ? nullptr : wide_user.data(),
-                                                     user.empty() ? 0 : SQL_NTS, nullptr, 0));
+    // With lengths given: the driver manager reads past the terminator of a name that it measures
+    // itself.
+    const auto length = [](const std::vector<SQLWCHAR>& name) {
+      return static_cast<SQLSMALLINT>(name.size() - 1);
+    };
+    const SqlResult result =
+        link_.Check(SQLConnectW(link_.get(), wide_source.data(), length(wide_source),
+                                user.empty() ? nullptr : wide_user.data(),
+                                user.empty() ? 0 : length(wide_user), nullptr, 0));
     open_ = result.ok();
     if (!open_) return result;
     return link_.Check(SQLSetConnectAttr(link_.get(), SQL_ATTR_AUTOCOMMIT,
