@@ -117,7 +117,7 @@ class OdbcClient::Connection {
     const SqlResult result =
         link_.Check(SQLConnectW(link_.get(), wide_source.data(), length(wide_source),
                                 user.empty() ? nullptr : wide_user.data(),
-                                user.empty() ? 0 : length(wide_user), nullptr, 0));
+                                user.empty() ? SQLSMALLINT{0} : length(wide_user), nullptr, 0));
     open_ = result.ok();
     if (!open_) return result;
     return link_.Check(SQLSetConnectAttr(link_.get(), SQL_ATTR_AUTOCOMMIT,
