@@ -21,44 +21,16 @@ Expansion AppendValue(std::string_view code, const PlaceholderValues& values, st
   };
   const auto& [total_c, total_i] = values.totals;
 
-  // A code is a letter and its width, so the letter decides, and the width must be its own.
-  const std::string_view width = code.substr(1);
-  switch (code[0]) {
-    case 'O':
-      if (width == "15") return append(values.branch_name.view());
-      break;
-    case 'T':
-      if (width == "10") return append(values.branch_phone.view());
-      break;
-    case 'N':
-      if (width == "40") return append(values.name.view());
-      break;
-    case 'A':
-      if (width == "40") return append(values.surname.view());
-      break;
-    case 'L':
-      if (width == "10") {
-        return append(values.loan_date ? EditedDate(*values.loan_date).view() : "");
-      }
-      break;
-    case 'C':
-      if (width == "13") return append_amount(total_c);
-      break;
-    case 'I':
-      if (width == "13") return append_amount(total_i);
-      break;
-    case 'V':
-      if (width == "13") return append_amount(AddAmounts(total_c, total_i));
-      break;
-    case 'S':
-      if (width == "30") return append(values.listed_name.view(), 30);
-      break;
-    case 'E':
-      if (width == "10") return append(values.code_value.view());
-      break;
-    default:
-      break;
-  }
+  if (code == "O15") return append(values.branch_name.view());
+  if (code == "T10") return append(values.branch_phone.view());
+  if (code == "N40") return append(values.name.view());
+  if (code == "A40") return append(values.surname.view());
+  if (code == "L10") return append(values.loan_date ? EditedDate(*values.loan_date).view() : "");
+  if (code == "C13") return append_amount(total_c);
+  if (code == "I13") return append_amount(total_i);
+  if (code == "V13") return append_amount(AddAmounts(total_c, total_i));
+  if (code == "S30") return append(values.listed_name.view(), 30);
+  if (code == "E10") return append(values.code_value.view());
   return Expansion::kNoPlaceholder;
 }
 
