@@ -108,7 +108,6 @@ class ClientCache {
   ClientInHand* operator->() { return &*client_; }
   const ClientInHand* operator->() const { return &*client_; }
   ClientInHand& operator*() { return *client_; }
-  const ClientInHand& operator*() const { return *client_; }
 
  private:
   const Pass& pass_;

@@ -48,15 +48,6 @@ class ProgramCall {
     return host.Call(name_, areas);
   }
 
-  // Whether a caller's list has every parameter, each at least as long as its type.
-  static bool Fits(Arguments arguments) {
-    if (arguments.size() < kParameterCount) return false;
-    for (std::size_t i = 0; i < kParameterCount; ++i) {
-      if (arguments[i].size() < kLengths[i]) return false;
-    }
-    return true;
-  }
-
   // Hands the arguments to a handler that takes each as its parameter's type. One that takes
   // them in another shape does not compile.
   template <typename Handler>
