@@ -29,14 +29,14 @@ Verdict ClientInHand::CheckMembership() const {
   const bool before_cutoff = record_.ReferenceDate < run.facts.CutoffDate;
   const bool flag_counts =
       before_cutoff || run.profile.contact_flag == ContactFlagTest::kEveryClient;
-  if (flag_counts && RefusesContact()) return Verdict::kDiscard1;
+  if (flag_counts && RefusesContact()) return Verdict::kDiscard;
   run.screen.NoteClient(record_);
   if (!before_cutoff) return Verdict::kGoOn;
 
   SmsMemberEntry entry;
   entry.Company = record_.Company;
   entry.MemberNo = record_.MemberNo;
-  return pass_.RequireRow(run.programs.GetEqual(kSmsMembers, entry), Verdict::kDiscard1);
+  return pass_.RequireRow(run.programs.GetEqual(kSmsMembers, entry), Verdict::kDiscard);
 }
 
 Verdict ClientInHand::OnCampaignClientList(Verdict discard) const {
@@ -86,14 +86,14 @@ Verdict ClientInHand::ReadDetails(const Text<3>& branch_code) {
       read_branch, [&] { return ReadStatusAndName(); }, read_code);
 }
 
-Verdict ClientInHand::HasPhone() const { return Require(!Phone().blank(), Verdict::kDiscard1); }
+Verdict ClientInHand::HasPhone() const { return Require(!Phone().blank(), Verdict::kDiscard); }
 
 Verdict ClientInHand::InGoodStanding() const {
-  return Require(status_code_ != "03" && status_code_ != "07", Verdict::kDiscard2);
+  return Require(status_code_ != "03" && status_code_ != "07", Verdict::kDiscardShownAsSelected);
 }
 
 Verdict ClientInHand::PassesFieldTest() const {
-  return Require(AdmitsClientField(pass_.campaign, record_), Verdict::kDiscard2);
+  return Require(AdmitsClientField(pass_.campaign, record_), Verdict::kDiscardShownAsSelected);
 }
 
 Verdict ClientInHand::NotYetSent() const {
@@ -104,10 +104,10 @@ Verdict ClientInHand::FitsProfile() const {
   const SmsCampaign& campaign = pass_.campaign;
   const Date& date = pass_.run.common.ProcessDate;
   if (!AdmitsAge(campaign, record_, date) || !AdmitsBirthday(campaign, record_, date)) {
-    return Verdict::kDiscard2;
+    return Verdict::kDiscardShownAsSelected;
   }
   return Require(AdmitsClientKind(campaign, record_) && AdmitsClientType(campaign, record_),
-                 Verdict::kDiscard1);
+                 Verdict::kDiscard);
 }
 
 PlaceholderValues ClientInHand::Values() const {

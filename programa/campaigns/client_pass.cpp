@@ -15,11 +15,11 @@ Verdict ClientFilterChain(const Pass& pass, ClientInHand& client) {
   // clang-format off
   return FirstObjection(
       [&] { return pass.WithinRun(record.Company); },
-      [&] { return Require(!client.RefusesContact(), Verdict::kDiscard2); },
+      [&] { return Require(!client.RefusesContact(), Verdict::kDiscardShownAsSelected); },
       show,
-      [&] { return Require(pass.client_list.Admits(record.MemberNo), Verdict::kDiscard2); },
+      [&] { return Require(pass.client_list.Admits(record.MemberNo), Verdict::kDiscardShownAsSelected); },
       [&] { return client.ReadStatusAndName(); },
-      [&] { return client.OnCampaignClientList(Verdict::kDiscard2); },
+      [&] { return client.OnCampaignClientList(Verdict::kDiscardShownAsSelected); },
       [&] { return client.InGoodStanding(); },
       [&] { return client.HasPhone(); },
       [&] { return client.PassesFieldTest(); },

@@ -8,7 +8,7 @@ Verdict ContactHistory::AlreadySentCheck(const SmsCampaign& campaign, const Phon
   // The normal mode, because the file stays open as it is opened here, and rows are to follow.
   const Answer answer =
       programs_.GetEqual(file_, row, {ContactKey::kKeyNumber, BytesOf(key), kNormalMode});
-  return answer.found() ? Verdict::kDiscard1 : failures_.UnlessFailed(answer);
+  return answer.found() ? Verdict::kDiscard : failures_.UnlessFailed(answer);
 }
 
 Verdict ContactHistory::WriteContactHistory(const SmsCampaign& campaign, const Contact& contact) {

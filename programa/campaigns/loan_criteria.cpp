@@ -54,8 +54,8 @@ Verdict FirstOpenInstallment(const Pass& pass, const LoanRecord& loan, Installme
   ProgramCaller& programs = pass.run.programs;
   row.Loan = loan.Identity();
   for (Answer answer = programs.GetFrom(kOcrea48, row);; answer = programs.GetNext(kOcrea48, row)) {
-    if (!answer.found()) return pass.RequireRow(answer, Verdict::kDiscard2);
-    if (row.Loan != loan.Identity()) return Verdict::kDiscard2;
+    if (!answer.found()) return pass.RequireRow(answer, Verdict::kDiscardShownAsSelected);
+    if (row.Loan != loan.Identity()) return Verdict::kDiscardShownAsSelected;
     if (IsOpenInstallment(row.State)) return Verdict::kGoOn;
   }
 }
@@ -78,7 +78,7 @@ Verdict HasWantedRating(const Pass& pass, const LoanRecord& loan) {
   for (std::size_t i = 0; i < flags.size(); ++i) {
     if (IsSet(flags[i]) && names[i].Name == rating) return Verdict::kGoOn;
   }
-  return Verdict::kDiscard1;
+  return Verdict::kDiscard;
 }
 
 Verdict OnLoanCodeList(const Pass& pass, const LoanRecord& loan) {
@@ -87,7 +87,8 @@ Verdict OnLoanCodeList(const Pass& pass, const LoanRecord& loan) {
   if (!has_list) return verdict;
   CampaignLoanCodeEntry entry{
       pass.campaign.Company, pass.campaign.CampaignId, loan.CodeA, loan.CodeB, {}};
-  return pass.RequireRow(pass.run.programs.GetEqual(kLoanCodes, entry), Verdict::kDiscard2);
+  return pass.RequireRow(pass.run.programs.GetEqual(kLoanCodes, entry),
+                         Verdict::kDiscardShownAsSelected);
 }
 
 Verdict InWantedCategory(const Pass& pass, const LoanRecord& loan) {
@@ -95,7 +96,7 @@ Verdict InWantedCategory(const Pass& pass, const LoanRecord& loan) {
   if (!AnySet(flags)) return Verdict::kGoOn;
   CategoryIndicators indicators;
   return FirstObjection([&] { return ReadCategories(pass, loan, indicators); },
-                        [&] { return Require(indicators.AdmittedBy(flags), Verdict::kDiscard1); });
+                        [&] { return Require(indicators.AdmittedBy(flags), Verdict::kDiscard); });
 }
 
 Verdict InLoanDateBands(const Pass& pass, const LoanRecord& loan) {
@@ -104,7 +105,7 @@ Verdict InLoanDateBands(const Pass& pass, const LoanRecord& loan) {
       pass.AdmitsDays(Band::DaysToLoanDate(pass.campaign), process_date, loan.DueDate) &&
           (!pass.run.profile.reads_days_since_loan_date ||
            pass.AdmitsDays(Band::DaysSinceLoanDate(pass.campaign), loan.DueDate, process_date)),
-      Verdict::kDiscard1);
+      Verdict::kDiscard);
 }
 
 Verdict InInstallmentBands(const Pass& pass, const LoanRecord& loan) {
@@ -118,7 +119,7 @@ Verdict InInstallmentBands(const Pass& pass, const LoanRecord& loan) {
   const Date& process_date = pass.run.common.ProcessDate;
   return Require(pass.AdmitsDays(after, installment.Date, process_date) &&
                      pass.AdmitsDays(before, process_date, installment.Date),
-                 Verdict::kDiscard2);
+                 Verdict::kDiscardShownAsSelected);
 }
 
 }  // namespace stel

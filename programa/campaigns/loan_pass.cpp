@@ -25,7 +25,7 @@ class LoanExaminer {
     return FirstObjection(
         [&] { return pass_.WithinRun(loan.Company); },
         [&] { return pass_.OnProductList(Join(Digits<1>(), loan.ProductCode)); },
-        [&] { return Require(pass_.client_list.Admits(loan.MemberNo), Verdict::kDiscard1); },
+        [&] { return Require(pass_.client_list.Admits(loan.MemberNo), Verdict::kDiscard); },
         [&] { return pass_.OnLoanList(loan.LoanCode); },
         [&] { return TakeClient(loan); },
         [&] { return pass_.run.screen.ShowLoanProgress(loan); },
@@ -38,7 +38,7 @@ class LoanExaminer {
         [&] { return client_->FitsProfile(); },
         [&] { return InWantedCategory(pass_, loan); },
         [&] { return InLoanDateBands(pass_, loan); },
-        [&] { return Require(AdmitsPercentage(pass_.campaign, loan), Verdict::kDiscard1); },
+        [&] { return Require(AdmitsPercentage(pass_.campaign, loan), Verdict::kDiscard); },
         [&] { return InInstallmentBands(pass_, loan); });
     // clang-format on
   }
@@ -47,7 +47,7 @@ class LoanExaminer {
   Verdict TakeClient(const LoanRecord& loan) {
     return client_.Take(loan.Company, loan.MemberNo, [](ClientInHand& client) {
       return FirstObjection([&] { return client.MemberCheck(); },
-                            [&] { return client.OnCampaignClientList(Verdict::kDiscard1); },
+                            [&] { return client.OnCampaignClientList(Verdict::kDiscard); },
                             [&] { return client.ReadDetails(client.record().BranchCode); });
     });
   }

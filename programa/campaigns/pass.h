@@ -21,7 +21,7 @@ struct Pass {
     for (bool started = false; verdict == Verdict::kGoOn; started = true) {
       verdict = ScanVerdict(started ? next() : first());
       if (verdict == Verdict::kGoOn) verdict = examine();
-      if (IsDiscard(verdict)) verdict = run.screen.CountExamined(verdict);
+      if (IsDiscard(verdict)) verdict = run.screen.CountDiscarded(verdict);
     }
     run.screen.EndPass();
     return verdict;
@@ -44,7 +44,7 @@ struct Pass {
   // Looks a code up in one of the campaign's lists, if its flag says to use that list.
   template <typename Entry, std::size_t N>
   Verdict CampaignListCheck(const Flag& use_list, const KeyedProgram<Entry>& list,
-                            const Text<N>& code, Verdict discard = Verdict::kDiscard1) const {
+                            const Text<N>& code, Verdict discard = Verdict::kDiscard) const {
     if (!IsYes(use_list)) return Verdict::kGoOn;
     Entry entry{campaign.Company, campaign.CampaignId, code, {}};
     return RequireRow(run.programs.GetEqual(list, entry), discard);
@@ -78,7 +78,7 @@ struct Pass {
   MessageTemplate Template() const { return campaign.MessageText.Head<200>(); }
 
   // Counts the one in hand as examined, before its message goes.
-  Verdict CountSelected() const { return run.screen.CountExamined(Verdict::kDiscard2); }
+  Verdict CountSelected() const { return run.screen.CountSelected(); }
 
   Verdict Emit(const Contact& contact, const ComposedText& text) const {
     return run.outbox.EmitMessage(campaign, {contact, text.Head<140>()});

@@ -42,9 +42,15 @@ Verdict ProgressScreen::ShowLoanProgress(const LoanRecord& loan) {
   return Refresh("1");
 }
 
-Verdict ProgressScreen::CountExamined(Verdict discard) {
+Verdict ProgressScreen::CountDiscarded(Verdict discard) {
+  if (discard == Verdict::kDiscardShownAsSelected) return CountSelected();
   data_.DiscardedCount.Increment();
-  return Refresh(discard == Verdict::kDiscard1 ? "1" : "2");
+  return Refresh("1");
+}
+
+Verdict ProgressScreen::CountSelected() {
+  data_.DiscardedCount.Increment();
+  return Refresh("2");
 }
 
 Verdict ProgressScreen::CountSent() {

@@ -25,8 +25,10 @@ class ProgressScreen {
   Verdict ShowClientProgress();
   Verdict ShowLoanProgress(const LoanRecord& loan);
 
-  // Counts a finished examination, under the refresh code of one of the two discards.
-  Verdict CountExamined(Verdict discard);
+  // Count a finished examination. The screen tells the ends of selected ones from the others
+  // by their refresh code, and some discards are shown like the selected ones.
+  Verdict CountDiscarded(Verdict discard);
+  Verdict CountSelected();
   Verdict CountSent();
 
   // Callers know the end of a file by the same result code as an error.

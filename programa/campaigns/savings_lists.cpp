@@ -60,7 +60,7 @@ Verdict SavingsStateRules(const Pass& pass, const CampaignSavingsStates& states,
   return Require((account.State == "00" &&
                   (states.Code1 == "V " || (states.Code2 == "A " && past_due) || marked)) ||
                      (account.State == "02" && (marked || states.Code3 == "C ")),
-                 Verdict::kDiscard1);
+                 Verdict::kDiscard);
 }
 
 Verdict SavingsListTest(const Pass& pass, const SavingsAccountRecord& account) {
@@ -72,8 +72,8 @@ Verdict SavingsListTest(const Pass& pass, const SavingsAccountRecord& account) {
   AccountLinkRecord row{account.Key(), {}};
   for (Answer answer = programs.GetFrom(kOcema06, row);;
        answer = programs.GetNext(kOcema06, row).NoRowOn(Status::kNotOpen)) {
-    if (!answer.found()) return pass.RequireRow(answer, Verdict::kDiscard1);
-    if (row.Key.Account != account.Key().Account) return Verdict::kDiscard1;
+    if (!answer.found()) return pass.RequireRow(answer, Verdict::kDiscard);
+    if (row.Key.Account != account.Key().Account) return Verdict::kDiscard;
     const Answer listed = FindListedCode(pass, row.Key);
     if (listed.found() || listed.failed()) return pass.UnlessFailed(listed);
   }

@@ -22,13 +22,13 @@ class AccountExaminer {
     // clang-format off
     return FirstObjection(
         [&] { return pass_.WithinRun(account.Company); },
-        [&] { return Require(HasExaminedState(account), Verdict::kDiscard1); },
+        [&] { return Require(HasExaminedState(account), Verdict::kDiscard); },
         [&] { return pass_.OnProductList(account.ProductCode); },
-        [&] { return Require(pass_.client_list.Admits(account.MemberNo), Verdict::kDiscard1); },
+        [&] { return Require(pass_.client_list.Admits(account.MemberNo), Verdict::kDiscard); },
         [&] { return OnLoanList(account); },
         [&] { return TakeClient(account); },
         [&] { return InDateBands(account); },
-        [&] { return client_->OnCampaignClientList(Verdict::kDiscard1); },
+        [&] { return client_->OnCampaignClientList(Verdict::kDiscard); },
         [&] { return client_->ReadDetails(account.BranchCode()); },
         [&] { return client_->HasPhone(); },
         [&] { return client_->InGoodStanding(); },
@@ -48,7 +48,7 @@ class AccountExaminer {
     // A client that cannot be read has no code to look up: this account is refused, and the next
     // one reads afresh.
     ClientInHand client(pass_, account.Company, account.MemberNo);
-    if (client.Read().failed()) return Verdict::kDiscard1;
+    if (client.Read().failed()) return Verdict::kDiscard;
     client_.Offer(client);
     return pass_.OnLoanList(client.record().ClientCode);
   }
@@ -66,7 +66,7 @@ class AccountExaminer {
     const Band behind = Band::DaysSinceLoanDate(pass_.campaign).WithBounds();
     return Require(pass_.AdmitsDays(ahead, process_date, account.DueDate) &&
                        pass_.AdmitsDays(behind, account.DueDate, process_date),
-                   Verdict::kDiscard1);
+                   Verdict::kDiscard);
   }
 
   const Pass& pass_;

@@ -5,14 +5,15 @@ namespace stel {
 // What a step says about the loan, client or account in hand.
 enum class [[nodiscard]] Verdict{
     kGoOn,
-    kDiscard1,  // Turn it away. The screen is told with refresh code "1",
-    kDiscard2,  // or with "2".
+    kDiscard,  // Turn it away, and count it on the screen as every other showing.
+    // Turn it away, and count it on the screen as the end of a selected one's examination.
+    kDiscardShownAsSelected,
     kEndScan,  // Of the scan in hand: a pass over loans, clients or accounts, or the campaign loop.
     kEndJob,
 };
 
 constexpr bool IsDiscard(Verdict verdict) {
-  return verdict == Verdict::kDiscard1 || verdict == Verdict::kDiscard2;
+  return verdict == Verdict::kDiscard || verdict == Verdict::kDiscardShownAsSelected;
 }
 
 constexpr Verdict Require(bool condition, Verdict otherwise) {
