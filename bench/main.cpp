@@ -1,11 +1,13 @@
 // Sets the library beside bare SQLite doing the same reads and writes, and prints the ratios.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kMembers = 100'000;
 constexpr std::uint32_t kManyMembers = 1'000'000;
-constexpr int kRounds = 3;
+// Even, so that each side of a campaign goes first as often as the other.
+constexpr int kRounds = 4;
 
 using Population = std::function<void(const RecordSink&)>;
 
@@ -44,6 +47,30 @@ double Seconds(Work work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `work` in a process of its own, as a campaign runs, so that what one side leaves in the
+// heap or in SQLite's state is not the other's to meet.
+template <typename Work>
+void InOwnProcess(const std::string& what, Work work) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  Require(child >= 0, what);
+  if (child == 0) {
+    int code = EXIT_SUCCESS;
+    try {
+      work();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      code = EXIT_FAILURE;
+    }
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  int status = 0;
+  Require(::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+              WEXITSTATUS(status) == EXIT_SUCCESS,
+          what);
 }
 
 void FillLibrary(const fs::path& root, const Population& population) {
@@ -84,11 +111,15 @@ void RequireHistory(const fs::path& root, std::string_view file, std::uint32_t r
 struct Comparison {
   std::vector<double> library;
   std::vector<double> bare;
+  // Of each round. The two sides of a round run one after the other, so its ratio is the one
+  // least moved by how busy the machine is, which changes from round to round.
+  std::vector<double> ratios;
 };
 
 double Median(std::vector<double> values) {
   std::ranges::sort(values);
-  return values[values.size() / 2];
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct AtScale {
@@ -105,6 +136,7 @@ void Note(benchmark::State& state, const std::string& work, std::uint32_t count,
   Comparison& comparison = comparisons[work];
   comparison.library.push_back(library * 1e6 / count);
   comparison.bare.push_back(bare * 1e6 / count);
+  comparison.ratios.push_back(library / bare);
   state.SetIterationTime(library);
   state.counters["library_us"] = Median(comparison.library);
   state.counters["bare_us"] = Median(comparison.bare);
@@ -157,7 +189,9 @@ struct Job {
   std::uint32_t (*bare)(const fs::path& folder);
 };
 
-// Each round starts from a copy, and each side pays for opening and closing its database.
+// Each round starts from a copy, and each side pays for starting its process and for opening and
+// closing its database. The side that goes first changes from round to round, so that neither
+// always meets the disk as the copy and the other side left it.
 void Campaign(benchmark::State& state, const Job& job) {
   const Population population = [&](const RecordSink& sink) {
     WriteTables(sink);
@@ -169,16 +203,33 @@ void Campaign(benchmark::State& state, const Job& job) {
   FillLibrary(prepared / "root", population);
   FillBare(prepared.path(), population);
 
-  while (state.KeepRunning()) {
+  for (bool library_first = true; state.KeepRunning(); library_first = !library_first) {
     const TempFolder folder;
     fs::copy(prepared.path(), folder.path(), fs::copy_options::recursive);
-    const double library = Seconds([&] {
-      Caller caller(folder / "root");
-      caller.common().CompanyCode = kCompany;
-      caller.common().ProcessDate = kProcessDate;
-      Require(RunGenerator(caller, *FindGenerator(job.generator), {}), job.work);
-    });
-    const double bare = Seconds([&] { Require(job.bare(folder.path()) == kMembers, job.work); });
+    const auto run_library = [&] {
+      return Seconds([&] {
+        InOwnProcess(job.work, [&] {
+          Caller caller(folder / "root");
+          caller.common().CompanyCode = kCompany;
+          caller.common().ProcessDate = kProcessDate;
+          Require(RunGenerator(caller, *FindGenerator(job.generator), {}), job.work);
+        });
+      });
+    };
+    const auto run_bare = [&] {
+      return Seconds([&] {
+        InOwnProcess(job.work, [&] { Require(job.bare(folder.path()) == kMembers, job.work); });
+      });
+    };
+    double library = 0;
+    double bare = 0;
+    if (library_first) {
+      library = run_library();
+      bare = run_bare();
+    } else {
+      bare = run_bare();
+      library = run_library();
+    }
     RequireHistory(folder / "root", job.history, kMembers);
     Note(state, job.work, kMembers, library, bare);
   }
@@ -254,11 +305,12 @@ void SqlBesideQueue(benchmark::State& state, const Job& queue, const Job& sql_jo
 void PrintSummary() {
   std::printf("\nBoth sides: SQLite %s, the default page size, PRAGMA journal_mode = WAL;\n%s\n",
               sqlite3_libversion(), kConnectionSettings);
-  std::printf("\n%-34s %10s %10s %7s\n", "at 100,000, each", "library", "bare", "ratio");
+  std::printf("\nMedians of %d rounds; the ratio is the median of the rounds' own ratios.\n",
+              kRounds);
+  std::printf("%-34s %10s %10s %7s\n", "at 100,000, each", "library", "bare", "ratio");
   for (const auto& [work, comparison] : comparisons) {
-    const double library = Median(comparison.library);
-    const double bare = Median(comparison.bare);
-    std::printf("%-34s %7.1f us %7.1f us %7.2f\n", work.c_str(), library, bare, library / bare);
+    std::printf("%-34s %7.1f us %7.1f us %7.2f\n", work.c_str(), Median(comparison.library),
+                Median(comparison.bare), Median(comparison.ratios));
   }
   std::printf("\n%-34s %10s %10s %7s\n", "at 1,000,000, each", "library", "peak", "growth");
   for (const auto& [work, result] : at_scale) {
