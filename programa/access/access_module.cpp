@@ -39,7 +39,7 @@ int AccessModule::Call(const AccessCall& call) {
   if (operation == Operation::kClose) {
     CloseDataFile(call);
   } else {
-    RecordManagerLoop(call);
+    RecordManagerLoop(call, operation);
   }
   if (call.fields.open_mode == kReadOnlyMode) {
     // The unlock's status must not hide that of the caller's operation.
@@ -48,8 +48,7 @@ int AccessModule::Call(const AccessCall& call) {
   return log.HandOver(call.fields);
 }
 
-void AccessModule::RecordManagerLoop(const AccessCall& call) {
-  const Operation operation = OperationOf(call.fields.operation);
+void AccessModule::RecordManagerLoop(const AccessCall& call, Operation operation) {
   const Bytes key = KeyDispatch(call);
   LockRetries retries;
   Status status = Status::kOk;
@@ -65,7 +64,7 @@ void AccessModule::RecordManagerLoop(const AccessCall& call) {
     if (settings_.PrepareCall != nullptr) settings_.PrepareCall(call);
     file_.key_number = KeyNumberOf(call.fields.key_number);
     status = Issue(call, operation, call.record, key, file_.key_number);
-  } while (Recover(call, status, retries));
+  } while (Recover(call, operation, status, retries));
 
   call.fields.status = CodeOf(status);
   NoteCurrentRow(call, operation, status);
@@ -76,8 +75,8 @@ void AccessModule::RecordManagerLoop(const AccessCall& call) {
 }
 
 // Whether the operation is to be issued again. If not, `status` is what the caller gets.
-bool AccessModule::Recover(const AccessCall& call, Status& status, LockRetries& retries) {
-  const Operation operation = OperationOf(call.fields.operation);
+bool AccessModule::Recover(const AccessCall& call, Operation operation, Status& status,
+                           LockRetries& retries) {
   switch (status) {
     case Status::kLocked:
       return settings_.on_lock == OnLock::kRepeat ||

@@ -40,8 +40,8 @@ class AccessModule {
     bool row_lost = false;  // A retry has reopened the file, and the row is not re-read yet.
   };
 
-  void RecordManagerLoop(const AccessCall& call);
-  bool Recover(const AccessCall& call, Status& status, LockRetries& retries);
+  void RecordManagerLoop(const AccessCall& call, Operation operation);
+  bool Recover(const AccessCall& call, Operation operation, Status& status, LockRetries& retries);
   bool RetryOnLock(const AccessCall& call, LockRetries& retries);
   bool ConflictReRead(const AccessCall& call);
   void NoteCurrentRow(const AccessCall& call, Operation operation, Status status);

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -187,12 +189,21 @@ class Binary {
  public:
   constexpr Binary() = default;
   constexpr explicit Binary(Number value) {
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+      std::memcpy(bytes_.data(), &value, sizeof(Number));  // One store, where the loop is many.
+      return;
+    }
     for (std::size_t i = 0; i < bytes_.size(); ++i) {
       bytes_[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * i));
     }
   }
 
   constexpr Number value() const {
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+      Number value{};
+      std::memcpy(&value, bytes_.data(), sizeof(Number));
+      return value;
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < bytes_.size(); ++i) value |= std::uint64_t{bytes_[i]} << (8 * i);
     return static_cast<Number>(value);

@@ -3,10 +3,16 @@
 #include "programa/services/system_programs.h"
 
 namespace stel {
+namespace {
+
+// Every access call starts a record: copied whole, it is ready sooner than field by field.
+constexpr ActivityLogRecord kBlankRecord{};
+
+}  // namespace
 
 ActivityLog::ActivityLog(Host& host, CommonArea& common, std::string_view program_id,
                          std::optional<Operation> operation)
-    : host_(host), common_(common) {
+    : host_(host), common_(common), record_(kBlankRecord) {
   const Timestamp start = host.Now();
   record_.SessionRef = common.SessionRef;
   record_.UserId = common.UserId;
