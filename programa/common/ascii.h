@@ -35,7 +35,7 @@ constexpr std::string_view Trim(std::string_view text) {
 // Keeps outside text from ending the line that it is written into.
 inline std::string WithoutControls(std::string_view text) {
   std::string plain(text);
-  std::replace_if(plain.begin(), plain.end(), IsControl, ' ');
+  for (char& c : plain) c = IsControl(c) ? ' ' : c;  // Without a branch, so a few at a time.
   return plain;
 }
 

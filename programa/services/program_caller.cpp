@@ -3,12 +3,17 @@
 #include "programa/common/check.h"
 
 namespace stel {
+namespace {
+
+// What the status field holds until the program called sets it.
+constexpr ReturnStatus kNoStatusYet = CodeOf(Status::kUnreadable);
+
+}  // namespace
 
 Answer ProgramCaller::Issue(const ProgramShape& program, Operation operation, Bytes record,
                             const Access& access) {
   Check(record.size() == program.record_length, "the record has the program's length");
-  fields_ = {CodeOf(operation), CodeOf(Status::kUnreadable), KeyNumber(access.key_number),
-             access.mode};
+  fields_ = {CodeOf(operation), kNoStatusYet, KeyNumber(access.key_number), access.mode};
 
   // The list is the caller's own and outlives the call, so that no call pays for making one.
   std::size_t count = 0;
@@ -34,7 +39,7 @@ Answer ProgramCaller::Issue(const ProgramShape& program, Operation operation, By
 
 Answer ProgramCaller::Transaction(Operation operation) {
   fields_.operation = CodeOf(operation);
-  fields_.status = CodeOf(Status::kUnreadable);
+  fields_.status = kNoStatusYet;
   Call(kTransaction, common_, fields_.operation, fields_.status, fields_.key_number,
        fields_.open_mode);
   host_.Release(kTransaction.name());
