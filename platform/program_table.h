@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,18 +50,36 @@ class ProgramTable {
 
   const Program* Find(std::string_view name) const {
     // Callers name their programs by the same few constants call after call, so a name is first
-    // looked for where its text lies, and taken only if the text is the same, byte for byte.
-    Recent& recent = recent_[std::hash<const char*>()(name.data()) % recent_.size()];
-    if (recent.program != nullptr && recent.name == name) return recent.program;
+    // looked for where its text lies, and taken only if the text is the same, byte for byte. The
+    // places are spread by a multiplicative hash and a few neighbours are tried, because the
+    // constants lie close together and would otherwise keep taking each other's place.
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    const std::size_t home = (address * kSpread) >> (64 - kRecentBits);
+    Recent* free = nullptr;
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+      Recent& recent = recent_[(home + probe) % recent_.size()];
+      if (recent.program == nullptr) {
+        free = &recent;
+        break;
+      }
+      if (recent.data == name.data() && recent.name == name) return recent.program;
+    }
     const auto found = programs_.find(TrimRight(name));
     if (found == programs_.end()) return nullptr;
+    Recent& recent = free != nullptr ? *free : recent_[home];
+    recent.data = name.data();
     recent.name.assign(name);
     recent.program = &found->second;
     return recent.program;
   }
 
  private:
+  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
+  static constexpr unsigned kRecentBits = 6;
+  static constexpr std::size_t kProbes = 4;
+
   struct Recent {
+    const char* data = nullptr;  // Where the name's text lay when it was found.
     std::string name;
     const Program* program = nullptr;  // Its node stays where it is until the table goes.
   };
@@ -81,7 +100,7 @@ class ProgramTable {
   };
 
   std::unordered_map<std::string, Program, NameHash, SameName> programs_;
-  mutable std::array<Recent, 32> recent_;
+  mutable std::array<Recent, std::size_t{1} << kRecentBits> recent_;
 };
 
 }  // namespace stel
