@@ -1,6 +1,10 @@
 #include "bench/bare_work.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
 
 #include "bench/bare_sqlite.h"
 #include "bench/population.h"
@@ -84,10 +88,19 @@ std::uint32_t BareQueueCampaign(const std::filesystem::path& folder) {
 
 std::uint32_t BareTextCampaign(const std::filesystem::path& folder) {
   BareDatabase database(folder);
-  std::ofstream output(folder / "out.txt");
-  return ClientCampaign(database, [&](const ClientRecord& client) {
-    output << Text<176>(client.Phone1).view() << std::endl;  // With the system before its row.
+  const int output = ::open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (output < 0) throw std::runtime_error("cannot open the output file");
+  std::string line;
+  const std::uint32_t sent = ClientCampaign(database, [&](const ClientRecord& client) {
+    // With the system before its row, one write a line.
+    line.assign(Text<176>(client.Phone1).view()).push_back('\n');
+    if (::write(output, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+      throw std::runtime_error("cannot write the output file");
   });
+  // The library makes sure that the file is on the disk when it closes it.
+  if (::fdatasync(output) != 0 || ::close(output) != 0)
+    throw std::runtime_error("cannot close the output file");
+  return sent;
 }
 
 std::uint32_t BareLoanPass(const std::filesystem::path& folder) {
