@@ -21,8 +21,8 @@ int Answer(const ProgramTable& table, std::string_view name) {
 }
 
 TEST(ProgramTable, FindsEachNameWhereverItsTextLies) {
-  std::vector<std::string> names;
-  for (int n = 0; n < 200; ++n) names.push_back("PROG" + std::to_string(n));
+  std::vector<std::string> names(200);
+  for (std::size_t n = 0; n < names.size(); ++n) names[n] = "PROG" + std::to_string(n);
   ProgramTable table;
   AddNumbered(table, names);
 
