@@ -86,11 +86,14 @@ constexpr Text<(N + ...)> Join(const Text<N>&... fields) {
 // The value of one to eighteen digits with nothing around them.
 constexpr std::optional<std::uint64_t> ParseDigits(std::string_view text) {
   if (text.empty() || text.size() > 18) return std::nullopt;
+  // Without a branch for each digit: the fields of every call are read.
   std::uint64_t value = 0;
+  bool all_digits = true;
   for (const char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    all_digits &= IsDigit(c);
+    value = value * 10 + static_cast<std::uint64_t>(static_cast<unsigned char>(c) - '0');
   }
+  if (!all_digits) return std::nullopt;
   return value;
 }
 
@@ -111,18 +114,7 @@ class Digits : public Text<N> {
   constexpr Digits(const Text<N>& text) : Text<N>(text) {}
   constexpr Digits(const char (&literal)[N + 1]) : Text<N>(literal) {}
 
-  constexpr std::optional<std::uint64_t> value() const {
-    static_assert(N >= 1 && N <= 18);
-    // Of a known length, and without a branch for each digit: the fields of every call are read.
-    std::uint64_t value = 0;
-    bool all_digits = true;
-    for (const char c : this->bytes_) {
-      all_digits &= IsDigit(c);
-      value = value * 10 + static_cast<std::uint64_t>(static_cast<unsigned char>(c) - '0');
-    }
-    if (!all_digits) return std::nullopt;
-    return value;
-  }
+  constexpr std::optional<std::uint64_t> value() const { return ParseDigits(this->view()); }
   constexpr bool zero() const { return *this == Digits(); }
 
   // Adds 1. False when the digits ran over and start again from zero.
