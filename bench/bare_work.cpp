@@ -8,6 +8,7 @@
 
 #include "bench/bare_sqlite.h"
 #include "bench/population.h"
+#include "platform/file_descriptor.h"
 #include "programa/access/files/envios.h"
 #include "programa/access/files/stela07.h"
 #include "programa/services/credit_programs.h"
@@ -88,17 +89,17 @@ std::uint32_t BareQueueCampaign(const std::filesystem::path& folder) {
 
 std::uint32_t BareTextCampaign(const std::filesystem::path& folder) {
   BareDatabase database(folder);
-  const int output = ::open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (output < 0) throw std::runtime_error("cannot open the output file");
+  FileDescriptor output(
+      ::open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!output.is_open()) throw std::runtime_error("cannot open the output file");
   std::string line;
   const std::uint32_t sent = ClientCampaign(database, [&](const ClientRecord& client) {
     // With the system before its row, one write a line.
     line.assign(Text<176>(client.Phone1).view()).push_back('\n');
-    if (::write(output, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-      throw std::runtime_error("cannot write the output file");
+    if (!output.WriteAll(line)) throw std::runtime_error("cannot write the output file");
   });
   // The library makes sure that the file is on the disk when it closes it.
-  if (::fdatasync(output) != 0 || ::close(output) != 0)
+  if (::fdatasync(output.get()) != 0 || !output.Close())
     throw std::runtime_error("cannot close the output file");
   return sent;
 }
