@@ -34,6 +34,9 @@ constexpr std::uint32_t kMembers = 100'000;
 constexpr std::uint32_t kManyMembers = 1'000'000;
 // Even, so that each side of a campaign goes first as often as the other.
 constexpr int kRounds = 4;
+// A campaign in mode "T" waits on the disk for most of its time, and the disk's speed moves from
+// round to round by more than the library's own cost; its median takes more rounds to settle.
+constexpr int kDiskRounds = 8;
 
 using Population = std::function<void(const RecordSink&)>;
 
@@ -305,12 +308,12 @@ void SqlBesideQueue(benchmark::State& state, const Job& queue, const Job& sql_jo
 void PrintSummary() {
   std::printf("\nBoth sides: SQLite %s, the default page size, PRAGMA journal_mode = WAL;\n%s\n",
               sqlite3_libversion(), kConnectionSettings);
-  std::printf("\nMedians of %d rounds; the ratio is the median of the rounds' own ratios.\n",
-              kRounds);
-  std::printf("%-34s %10s %10s %7s\n", "at 100,000, each", "library", "bare", "ratio");
+  std::printf("\nMedians of the rounds; the ratio is the median of the rounds' own ratios.\n");
+  std::printf("%-34s %10s %10s %7s %7s\n", "at 100,000, each", "library", "bare", "ratio",
+              "rounds");
   for (const auto& [work, comparison] : comparisons) {
-    std::printf("%-34s %7.1f us %7.1f us %7.2f\n", work.c_str(), Median(comparison.library),
-                Median(comparison.bare), Median(comparison.ratios));
+    std::printf("%-34s %7.1f us %7.1f us %7.2f %7zu\n", work.c_str(), Median(comparison.library),
+                Median(comparison.bare), Median(comparison.ratios), comparison.ratios.size());
   }
   std::printf("\n%-34s %10s %10s %7s\n", "at 1,000,000, each", "library", "peak", "growth");
   for (const auto& [work, result] : at_scale) {
@@ -352,7 +355,7 @@ BENCHMARK_CAPTURE(Campaign, Queue, kQueue)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Campaign, Text, kText)
-    ->Iterations(kRounds)
+    ->Iterations(kDiskRounds)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Campaign, Loans, kLoans)
