@@ -25,7 +25,7 @@ struct Program {
 };
 
 // For a program of any declared parameter list that has nothing to do here.
-inline constexpr auto kDoNothing = [](Host& /*host*/, auto&&... /*parameters*/) { return 0; };
+inline constexpr auto kDoNothing = [](Host& /*host*/, auto&... /*parameters*/) { return 0; };
 
 // Programs by name, without regard to case.
 class ProgramTable {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/store/store_file.h"
+#include "programa/common/check.h"
 
 namespace stel {
 namespace {
@@ -160,8 +161,8 @@ Status Store::Find(const std::string& path, std::optional<Entry>& entry) {
 }
 
 Status Store::Enter(const std::string& path, const Entry& entry) {
-  const Status status =
-      database_.Execute(KeyedTable::CreationSql(entry.id, FileLayout::Parse(entry.spec).value()));
+  const Status status = database_.Execute(KeyedTable::CreationSql(
+      entry.id, Present(FileLayout::Parse(entry.spec), "a stored layout reads back")));
   if (status != Status::kOk) return status;
   return Query(enter_).Bind(path).Bind(entry.id).Bind(entry.spec).Run();
 }

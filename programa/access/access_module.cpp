@@ -186,6 +186,7 @@ void AccessModule::CloseDataFile(const AccessCall& call) {
   Close(call);
   file_.current_key.reset();
   if (settings_.removable && call.fields.key_number == kRemoveFile) {
+    // Its answer is not looked at: the file counts as closed either way.
     kRemoveDataFile(call.host, BytesOf(file_.open_path), ServiceResult());
   }
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -82,7 +81,7 @@ struct AccessSettings {
     const KeyLayout& key0 = keys()[0];
     return record_length <= kLongestRecord && key_buffers < keys().size() &&
            key0.length() <= kLongestKey0 && key0.segments.size() == 1 &&
-           key0.segments[0].position == 1 &&
+           key0.segments[0].position == 1 && shape().areas_length() <= kSpareAreaLength &&
            std::all_of(keys().begin(), keys().end(),
                        [&](const KeyLayout& key) { return key.FitsIn(record_length); });
   }

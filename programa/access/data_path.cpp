@@ -42,6 +42,8 @@ Status ReadDirectory(const AccessCall& call, const ProgramName& program,
 
 void TakeFallback(const AccessCall& call, DataFileLocation& location) {
   call.common.FallbackPathHint = call.common.PathHint;
+  // Its result is not looked at: what it leaves in the path and the length says whether it found
+  // the file.
   kDirectoryFallback(call.host, call.common, location.program, location.FilePath,
                      location.RecordLength, location.PageSize, ServiceResult());
   call.common.FallbackPathHint = {};

@@ -47,6 +47,7 @@ void ClientList::RemoveTempClientList() {
   // A file handler may keep the index apart from the data. A blank path removes nothing.
   for (const Text<4>& extension : {Text<4>(".dat"), Text<4>(".idx")}) {
     Text<42> path = stem_.blank() ? Text<42>() : TempClientListPath(extension);
+    // Not looked at: a part that was never made is as good as removed.
     programs_.Call(kRemoveTempFile, BytesOf(path), ServiceResult());
   }
 }

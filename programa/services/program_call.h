@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -20,13 +21,28 @@ using AnyArea = Bytes;
 
 // What a handler receives for a parameter of type P: the caller's own record, or its area.
 template <typename P>
-using ParameterRef = std::conditional_t<std::is_same_v<P, AnyArea>, AnyArea, P&>;
+using ParameterRef = std::conditional_t<std::is_same_v<P, AnyArea>, const AnyArea&, P&>;
 
 template <typename P>
 constexpr std::size_t kLeastLength = std::is_same_v<P, AnyArea> ? 0 : sizeof(P);
 
 template <typename... Parameters>
 class ProgramCall {
+  template <std::size_t I>
+  using Nth = std::tuple_element_t<I, std::tuple<Parameters...>>;
+
+  // Whether the handler would also take the I-th record as a temporary, which only a copy or a
+  // const reference can.
+  template <typename Handler, std::size_t I, std::size_t... J>
+  static constexpr bool TakesACopyAt(std::index_sequence<J...> /*all*/) {
+    if constexpr (std::is_same_v<Nth<I>, AnyArea>) {
+      return false;
+    } else {
+      return std::invocable<Handler&, Host&,
+                            std::conditional_t<I == J, Nth<J>&&, ParameterRef<Nth<J>>>...>;
+    }
+  }
+
  public:
   static constexpr std::size_t kParameterCount = sizeof...(Parameters);
 
@@ -48,10 +64,20 @@ class ProgramCall {
     return host.Call(name_, areas);
   }
 
+  // Whether a handler takes each parameter as its type, and each record by reference: one that
+  // took a record as a copy would write where the caller never looks.
+  template <typename Handler>
+  static constexpr bool kServedBy =
+      std::invocable<Handler&, Host&, ParameterRef<Parameters>...>&&[]<std::size_t... I>(
+          std::index_sequence<I...>) {
+    return (!TakesACopyAt<Handler, I>(std::index_sequence<I...>()) && ...);
+  }
+  (std::index_sequence_for<Parameters...>());
+
   // Hands the arguments to a handler that takes each as its parameter's type. One that takes
   // them in another shape does not compile.
   template <typename Handler>
-  requires std::invocable<Handler&, Host&, ParameterRef<Parameters>...>
+  requires kServedBy<Handler>
   static int Serve(Handler& handler, Host& host, Arguments arguments) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
       return handler(host, Take<Parameters>(arguments[I])...);
@@ -61,7 +87,7 @@ class ProgramCall {
 
  private:
   template <typename P>
-  static ParameterRef<P> Take(Bytes area) {
+  static ParameterRef<P> Take(const Bytes& area) {
     if constexpr (std::is_same_v<P, AnyArea>) {
       return area;
     } else {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/program_table.h"
+#include "programa/common/fields.h"
 
 namespace stel {
 namespace {
@@ -46,6 +47,21 @@ TEST(ProgramTable, FindsEachNameWhereverItsTextLies) {
   EXPECT_EQ(Answer(table, buffer), -1);
   EXPECT_EQ(Answer(table, "prog12"), 12);  // Nor does the case.
 }
+
+// A handler takes each record by reference, as its declared type, and an area of any length as it
+// comes; anything else does not compile.
+using Rating = ProgramCall<Text<16>, Text<15>, AnyArea>;
+constexpr auto kByReference = [](Host&, Text<16>&, Text<15>&, AnyArea) { return 0; };
+constexpr auto kRatingCopied = [](Host&, Text<16>&, Text<15>, AnyArea) { return 0; };
+constexpr auto kRatingRead = [](Host&, Text<16>&, const Text<15>&, AnyArea) { return 0; };
+constexpr auto kOtherLength = [](Host&, Text<16>&, Text<14>&, AnyArea) { return 0; };
+constexpr auto kOneFewer = [](Host&, Text<16>&, Text<15>&) { return 0; };
+static_assert(Rating::kServedBy<decltype(kByReference)>);
+static_assert(Rating::kServedBy<decltype(kDoNothing)>);
+static_assert(!Rating::kServedBy<decltype(kRatingCopied)>);
+static_assert(!Rating::kServedBy<decltype(kRatingRead)>);
+static_assert(!Rating::kServedBy<decltype(kOtherLength)>);
+static_assert(!Rating::kServedBy<decltype(kOneFewer)>);
 
 }  // namespace
 }  // namespace stel
