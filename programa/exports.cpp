@@ -122,6 +122,12 @@ struct GeneratorProgram {
   }
 };
 
+// The I-th area of a call to an entry point, as its declared parameter's type.
+template <const auto& kCall, std::size_t I>
+auto& Area(void* area) {
+  return RecordAt<typename std::remove_cvref_t<decltype(kCall)>::template Parameter<I>>(area);
+}
+
 }  // namespace
 }  // namespace stel
 
@@ -146,32 +152,39 @@ struct GeneratorProgram {
 
 STEL_ACCESS_PROGRAMS(STEL_DEFINE_ACCESS_PROGRAM)
 
+// The entry points take their areas as the types of their declared parameter lists; each
+// reference below binds only to its exact type, so a declaration that changes does not compile
+// here until the entry point changes with it.
 int STELR00(void* common, void* module_name, void* program_name, void* path, void* record_length,
             void* page_size, void* result) {
   using namespace stel;
+  ServiceResult& answer = Area<kFileCreator, 6>(result);
   const std::optional<int> code = Enter(common, [&](const Services& services, CommonArea& area) {
     return CreateKeyedFile(services.host, area,
-                           {RecordAt<ProgramName>(module_name), RecordAt<ProgramName>(program_name),
-                            RecordAt<Text<42>>(path), RecordAt<Word>(record_length),
-                            RecordAt<Word>(page_size), RecordAt<ServiceResult>(result)});
+                           {Area<kFileCreator, 1>(module_name), Area<kFileCreator, 2>(program_name),
+                            Area<kFileCreator, 3>(path), Area<kFileCreator, 4>(record_length),
+                            Area<kFileCreator, 5>(page_size), answer});
   });
-  if (!code) RecordAt<ServiceResult>(result) = kServiceRefused;
+  if (!code) answer = kServiceRefused;
   return code.value_or(kCallFailed);
 }
 
 int STELR01(void* common, void* code, void* text) {
   using namespace stel;
+  Text<10>& looked_up = Area<kCodeLookup, 1>(code);
+  Text<280>& found = Area<kCodeLookup, 2>(text);
   const std::optional<int> result = Enter(common, [&](const Services& services, CommonArea& area) {
-    return LookUpCode(services.host, area, RecordAt<Text<10>>(code), RecordAt<Text<280>>(text));
+    return LookUpCode(services.host, area, looked_up, found);
   });
   return result.value_or(kCallFailed);
 }
 
 int ENVIEMENSAJES(void* common, void* phone1, void* phone2, void* phone3) {
   using namespace stel;
-  return GeneratorProgram<kDeliveryGenerator>::Call(
-      common, {RecordAt<PhoneNumber>(phone1), RecordAt<PhoneNumber>(phone2),
-               RecordAt<PhoneNumber>(phone3)});
+  PhoneNumber& first = Area<kDeliveryRun, 1>(phone1);
+  PhoneNumber& second = Area<kDeliveryRun, 2>(phone2);
+  PhoneNumber& third = Area<kDeliveryRun, 3>(phone3);
+  return GeneratorProgram<kDeliveryGenerator>::Call(common, {first, second, third});
 }
 
 int ENVIAMENSAJES(void* common) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "programa/common/business_fields.h"
 #include "programa/common/common_area.h"
@@ -35,6 +36,10 @@ struct GeneratorCall {
 
 template <typename... Parameters>
 constexpr GeneratorCall Describe(const ProgramCall<CommonArea, Parameters...>& call) {
+  // What the stel command hands a generator after the common area: phone numbers, which an area
+  // that the generator never reads may take.
+  static_assert(
+      ((std::is_same_v<Parameters, PhoneNumber> || std::is_same_v<Parameters, AnyArea>)&&...));
   return {call.name(), sizeof...(Parameters)};
 }
 

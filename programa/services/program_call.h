@@ -46,6 +46,10 @@ class ProgramCall {
  public:
   static constexpr std::size_t kParameterCount = sizeof...(Parameters);
 
+  // The I-th parameter's type, counted from 0.
+  template <std::size_t I>
+  using Parameter = Nth<I>;
+
   consteval explicit ProgramCall(std::string_view name) : name_(name) {}
 
   constexpr std::string_view name() const { return name_; }
