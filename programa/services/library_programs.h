@@ -9,14 +9,13 @@
 #include "programa/common/business_fields.h"
 #include "programa/common/common_area.h"
 #include "programa/services/program_call.h"
+#include "programa/services/system_programs.h"
 #include "programa/services/system_records.h"
 
 namespace stel {
 
-// STELR00: module name, program name, path, record length and page size, result.
-inline constexpr ProgramCall<CommonArea, ProgramName, ProgramName, Text<42>, Word, Word,
-                             ServiceResult>
-    kFileCreator("STELR00");
+// STELR00, the file creator.
+inline constexpr FileCreatorCall kFileCreator("STELR00");
 
 // STELR01: a code and its text.
 inline constexpr ProgramCall<CommonArea, Text<10>, Text<280>> kCodeLookup("STELR01");

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "programa/common/common_area.h"
 #include "programa/common/status.h"
@@ -47,18 +48,20 @@ inline Status CallRecordManager(Host& host, CommonArea& common, const RecordRequ
   return status.value();
 }
 
-// The same call as its receiver sees it.
+// The same call as its receiver sees it, each area taken as its declared type.
 struct RecordManagerCall {
-  static constexpr std::size_t kParameterCount = kRecordManagerProgram.kParameterCount;
+  using Declared = std::remove_cvref_t<decltype(kRecordManagerProgram)>;
+  static constexpr std::size_t kParameterCount = Declared::kParameterCount;
+
+  template <std::size_t I>
+  static auto& Area(Arguments arguments) {
+    return RecordAt<Declared::Parameter<I>>(arguments[I]);
+  }
 
   explicit RecordManagerCall(Arguments arguments)
-      : request{RecordAt<Binary<Operation>>(arguments[0]).value(),
-                RecordAt<PositionBlock>(arguments[2]),
-                arguments[3],
-                RecordAt<Word>(arguments[4]),
-                arguments[5],
-                RecordAt<SignedWord>(arguments[6]).value()},
-        status(RecordAt<Binary<Status>>(arguments[1])) {}
+      : request{Area<0>(arguments).value(), Area<2>(arguments), arguments[3],
+                Area<4>(arguments),         arguments[5],       Area<6>(arguments).value()},
+        status(Area<1>(arguments)) {}
 
   RecordRequest request;
   Binary<Status>& status;

@@ -39,10 +39,12 @@ inline constexpr ProgramCall<CommonArea, ProgramName, DataPath, Word, Word, Serv
 inline constexpr ProgramCall<CommonArea, ProgramName, DataPath, DataPath> kPathResolution(
     "Sconr995");
 
-// The system's own file creator, with the parameters of STELR00.
-inline constexpr ProgramCall<CommonArea, ProgramName, ProgramName, Text<42>, Word, Word,
-                             ServiceResult>
-    kAlternativeCreator("Sconr776");
+// A file creator's parameters: module name, program name, path, record length and page size,
+// result. STELR00 takes them, and so does the system's own creator.
+using FileCreatorCall =
+    ProgramCall<CommonArea, ProgramName, ProgramName, Text<42>, Word, Word, ServiceResult>;
+
+inline constexpr FileCreatorCall kAlternativeCreator("Sconr776");
 
 // Whether a file exists; and the removal of a file, by any length of path. The generators name
 // the removal in lower case, which is the same program.
