@@ -125,7 +125,7 @@ struct GeneratorProgram {
 // The I-th area of a call to an entry point, as its declared parameter's type.
 template <const auto& kCall, std::size_t I>
 auto& Area(void* area) {
-  return RecordAt<typename std::remove_cvref_t<decltype(kCall)>::template Parameter<I>>(area);
+  return std::remove_cvref_t<decltype(kCall)>::template Area<I>(area);
 }
 
 }  // namespace

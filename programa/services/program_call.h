@@ -28,28 +28,33 @@ constexpr std::size_t kLeastLength = std::is_same_v<P, AnyArea> ? 0 : sizeof(P);
 
 template <typename... Parameters>
 class ProgramCall {
-  template <std::size_t I>
-  using Nth = std::tuple_element_t<I, std::tuple<Parameters...>>;
-
-  // Whether the handler would also take the I-th record as a temporary, which only a copy or a
-  // const reference can.
-  template <typename Handler, std::size_t I, std::size_t... J>
-  static constexpr bool TakesACopyAt(std::index_sequence<J...> /*all*/) {
-    if constexpr (std::is_same_v<Nth<I>, AnyArea>) {
-      return false;
-    } else {
-      return std::invocable<Handler&, Host&,
-                            std::conditional_t<I == J, Nth<J>&&, ParameterRef<Nth<J>>>...>;
-    }
-  }
-
  public:
   static constexpr std::size_t kParameterCount = sizeof...(Parameters);
 
   // The I-th parameter's type, counted from 0.
   template <std::size_t I>
-  using Parameter = Nth<I>;
+  using Parameter = std::tuple_element_t<I, std::tuple<Parameters...>>;
 
+ private:
+  // Whether the handler would also take the I-th record as a temporary, which only a copy or a
+  // const reference can.
+  template <typename Handler, std::size_t I, std::size_t... J>
+  static constexpr bool TakesACopyAt(std::index_sequence<J...> /*all*/) {
+    if constexpr (std::is_same_v<Parameter<I>, AnyArea>) {
+      return false;
+    } else {
+      return std::invocable<
+          Handler&, Host&,
+          std::conditional_t<I == J, Parameter<J>&&, ParameterRef<Parameter<J>>>...>;
+    }
+  }
+
+  template <typename Handler, std::size_t... I>
+  static constexpr bool TakesEachRecordByReference(std::index_sequence<I...> all) {
+    return (!TakesACopyAt<Handler, I>(all) && ...);
+  }
+
+ public:
   consteval explicit ProgramCall(std::string_view name) : name_(name) {}
 
   constexpr std::string_view name() const { return name_; }
@@ -71,12 +76,19 @@ class ProgramCall {
   // Whether a handler takes each parameter as its type, and each record by reference: one that
   // took a record as a copy would write where the caller never looks.
   template <typename Handler>
-  static constexpr bool kServedBy =
-      std::invocable<Handler&, Host&, ParameterRef<Parameters>...>&&[]<std::size_t... I>(
-          std::index_sequence<I...>) {
-    return (!TakesACopyAt<Handler, I>(std::index_sequence<I...>()) && ...);
+  static constexpr bool kServedBy = std::invocable<Handler&, Host&, ParameterRef<Parameters>...>&&
+      TakesEachRecordByReference<Handler>(std::index_sequence_for<Parameters...>());
+
+  // The I-th area of a call, as its parameter's type: from an entry point's pointer, or from a
+  // host's list of areas.
+  template <std::size_t I>
+  static Parameter<I>& Area(void* area) {
+    return RecordAt<Parameter<I>>(area);
   }
-  (std::index_sequence_for<Parameters...>());
+  template <std::size_t I>
+  static Parameter<I>& Area(Arguments arguments) {
+    return RecordAt<Parameter<I>>(arguments[I]);
+  }
 
   // Hands the arguments to a handler that takes each as its parameter's type. One that takes
   // them in another shape does not compile.

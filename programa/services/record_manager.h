@@ -53,15 +53,14 @@ struct RecordManagerCall {
   using Declared = std::remove_cvref_t<decltype(kRecordManagerProgram)>;
   static constexpr std::size_t kParameterCount = Declared::kParameterCount;
 
-  template <std::size_t I>
-  static auto& Area(Arguments arguments) {
-    return RecordAt<Declared::Parameter<I>>(arguments[I]);
-  }
-
   explicit RecordManagerCall(Arguments arguments)
-      : request{Area<0>(arguments).value(), Area<2>(arguments), arguments[3],
-                Area<4>(arguments),         arguments[5],       Area<6>(arguments).value()},
-        status(Area<1>(arguments)) {}
+      : request{Declared::Area<0>(arguments).value(),
+                Declared::Area<2>(arguments),
+                arguments[3],
+                Declared::Area<4>(arguments),
+                arguments[5],
+                Declared::Area<6>(arguments).value()},
+        status(Declared::Area<1>(arguments)) {}
 
   RecordRequest request;
   Binary<Status>& status;
