@@ -40,6 +40,8 @@ std::string Describe(Operation operation) {
          (name == kNames.end() ? "unknown" : name->second) + ")";
 }
 
+}  // namespace
+
 std::string Describe(Status status) {
   static const std::map<Status, std::string> kMeanings = {
       {Status::kInvalidOperation, "no such operation"},
@@ -68,8 +70,6 @@ std::string Describe(Status status) {
   return std::to_string(static_cast<int>(status)) + " (" +
          (meaning == kMeanings.end() ? "unknown" : meaning->second) + ")";
 }
-
-}  // namespace
 
 void AddErrorReport(ProgramTable& programs, Console& console) {
   const auto report = [&console](Host&, CommonArea& common, ProgramName& program,

@@ -219,7 +219,7 @@ class OdbcClient::Connection {
   std::vector<Parameter> parameters_;
 };
 
-OdbcClient::OdbcClient() = default;
+OdbcClient::OdbcClient(Readiness ready_to_commit) : ready_to_commit_(std::move(ready_to_commit)) {}
 
 OdbcClient::~OdbcClient() = default;
 
@@ -237,7 +237,11 @@ SqlResult OdbcClient::Execute(std::string_view statement, std::span<const HostVa
 }
 
 SqlResult OdbcClient::Commit() {
-  return connected() ? connection_->EndTransaction(SQL_COMMIT) : NotConnected();
+  if (!connected()) return NotConnected();
+  if (ready_to_commit_) {
+    if (const std::optional<std::string> not_ready = ready_to_commit_()) return Failure(*not_ready);
+  }
+  return connection_->EndTransaction(SQL_COMMIT);
 }
 
 SqlResult OdbcClient::Rollback() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "programa/services/sql_client.h"
@@ -12,11 +15,16 @@ namespace stel {
 // Latin-1 to a driver that has no Unicode.
 class OdbcClient final : public SqlClient {
  public:
-  OdbcClient();
+  // What must be ready before anything is committed. It gives the reason if it is not.
+  using Readiness = std::function<std::optional<std::string>()>;
+
+  explicit OdbcClient(Readiness ready_to_commit = {});
   ~OdbcClient() override;
 
   SqlResult Connect(std::string_view data_source, std::string_view user) override;
   SqlResult Execute(std::string_view statement, std::span<const HostVariable> values) override;
+
+  // Fails, and commits nothing, unless what must be ready is.
   SqlResult Commit() override;
   SqlResult Rollback() override;
 
@@ -28,6 +36,7 @@ class OdbcClient final : public SqlClient {
  private:
   class Connection;
 
+  Readiness ready_to_commit_;
   std::unique_ptr<Connection> connection_;
 };
 

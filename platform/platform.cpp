@@ -31,6 +31,15 @@ void Platform::AddLibraryPrograms() {
   }
 }
 
+std::optional<std::string> Platform::ReadyToCommitSql() {
+  if (!records_.in_transaction()) return std::nullopt;
+  activity_.Flush();
+  if (activity_.failed()) return "Not committed: the activity log cannot be written";
+  const Status status = records_.PrepareToEnd();
+  if (status == Status::kOk) return std::nullopt;
+  return "Not committed: the store answers " + Describe(status);
+}
+
 void Platform::AddScreenRunTime() {
   const auto show = [this](Host&, ProgressControlBlock&, ProgressDataBlock& data) {
     display_.Show(data);

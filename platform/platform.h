@@ -37,11 +37,16 @@ class Platform {
   void AddLibraryPrograms();
   void AddScreenRunTime();
 
+  // An SQL commit delivers what the store's open transaction records, in another database. So
+  // before it, that transaction writes all but its commit record, and its log reaches the activity
+  // file: a failure then keeps both from committing, and little is left to fail between the two.
+  std::optional<std::string> ReadyToCommitSql();
+
   RootFolder root_;
   Console console_;
   RecordManager records_;
   LocalFiles files_{root_, console_};
-  OdbcClient sql_;
+  OdbcClient sql_{[this] { return ReadyToCommitSql(); }};
   ActivityFile activity_{root_.activity_log(), console_};
   ProgressDisplay display_{console_};
   ProgramTable programs_;

@@ -30,6 +30,9 @@ class RecordManager {
 
   bool HoldsRecords() { return store_.HoldsRecords(); }
 
+  // See Store::PrepareToEnd.
+  Status PrepareToEnd() { return store_.PrepareToEnd(); }
+
   // Whether a transaction is open, and so whether a write waits for its end to be kept.
   bool in_transaction() const { return store_.in_transaction(); }
 

@@ -54,6 +54,54 @@ bool Database::RollBack() {
   return !in_transaction();
 }
 
+Status Database::WriteAheadOfCommit(std::int64_t bytes) {
+  if (damaged_) return Status::kIoError;
+  if (const Status flushed = StatusFor(sqlite3_db_cacheflush(handle())); flushed != Status::kOk)
+    return flushed;
+
+  sqlite3_file* log = nullptr;
+  sqlite3_file* store = nullptr;
+  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
+  Check(log != nullptr && log->pMethods != nullptr && store != nullptr,
+        "a write transaction keeps its log open");
+  // SQLite allocates the blocks of a hinted size only for a file with a chunk size.
+  int chunk = 64 * 1024;
+  sqlite3_int64 size = 0;
+  int result = log->pMethods->xFileSize(log, &size);
+  if (result == SQLITE_OK)
+    result = log->pMethods->xFileControl(log, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+  sqlite3_int64 room = size + bytes;
+  if (result == SQLITE_OK) result = log->pMethods->xFileControl(log, SQLITE_FCNTL_SIZE_HINT, &room);
+  // The blocks are allocated, so what fails is the want of them.
+  if (result != SQLITE_OK) return Status::kDiskFull;
+
+  // Each frame of the log has its entry in the shared index, whose regions are made as the log
+  // grows. The region of the last frame that fits in the log is made now, and all before it.
+  constexpr sqlite3_int64 kLogHeader = 32;
+  constexpr sqlite3_int64 kFrameHeader = 24;
+  constexpr sqlite3_int64 kFramesInRegion = 4096;
+  constexpr sqlite3_int64 kIndexHeaderEntries = 34;  // The first region holds the index's header.
+  constexpr int kRegionSize = 32 * 1024;
+  const sqlite3_int64 last_frame = (room - kLogHeader) / (page_size() + kFrameHeader);
+  const auto region = static_cast<int>((last_frame + kIndexHeaderEntries - 1) / kFramesInRegion);
+  void volatile* mapped = nullptr;
+  result = store->pMethods->xShmMap(store, region, kRegionSize, 1, &mapped);
+  return result == SQLITE_OK ? Status::kOk : Status::kDiskFull;
+}
+
+int Database::page_size() const {
+  sqlite3_stmt* query = nullptr;
+  int size = 0;
+  if (sqlite3_prepare_v2(handle(), "PRAGMA page_size", -1, &query, nullptr) == SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW) {
+    size = sqlite3_column_int(query, 0);
+  }
+  sqlite3_finalize(query);
+  Check(size > 0, "every store has a page size");
+  return size;
+}
+
 void Database::SetPatience(std::chrono::milliseconds patience) {
   sqlite3_busy_timeout(handle_.get(), static_cast<int>(patience.count()));
 }

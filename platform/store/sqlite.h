@@ -29,6 +29,10 @@ class Database {
   // Whether there is no transaction afterwards.
   bool RollBack();
 
+  // Writes the changes of the open transaction to the write-ahead log, not yet committed, and
+  // makes room in the log and its index for `bytes` more: what the commit will still write.
+  Status WriteAheadOfCommit(std::int64_t bytes);
+
   // How long a statement waits for another process's write before it answers 84.
   void SetPatience(std::chrono::milliseconds patience);
 
@@ -36,6 +40,7 @@ class Database {
   bool changed_a_row() const;
   std::int64_t last_inserted_id() const;
   std::string last_error() const;
+  int page_size() const;
   sqlite3* handle() const { return handle_.get(); }
 
  private:

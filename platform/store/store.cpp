@@ -116,6 +116,14 @@ Status Store::Begin() {
   return status;
 }
 
+Status Store::PrepareToEnd() {
+  if (!in_transaction_) return Status::kNoTransaction;
+  if (TransactionIsLost()) return Status::kIoError;
+  // The commit record is one page, or a few more that SQLite held on to.
+  constexpr std::int64_t kCommitRoom = std::int64_t{64} * 1024;
+  return database_.WriteAheadOfCommit(kCommitRoom);
+}
+
 Status Store::End() {
   if (!in_transaction_) return Status::kNoTransaction;
   const Status status = database_.Execute("COMMIT");

@@ -43,6 +43,10 @@ class Store {
   bool HoldsRecords();
 
   Status Begin();
+  // Writes all that End will write but its commit record, and makes room for that, so that End
+  // can hardly fail afterwards. For a caller that must act on what the transaction holds before
+  // it ends: one that commits elsewhere what this transaction records.
+  Status PrepareToEnd();
   Status End();  // After a failure the transaction is still to be aborted.
   bool in_transaction() const { return in_transaction_; }
 

@@ -41,6 +41,7 @@ struct Case {
   std::size_t delivered;
   std::size_t recorded;
   const char* error;
+  const char* then_error = nullptr;
 };
 
 const Case kCases[] = {
@@ -75,7 +76,8 @@ const Case kCases[] = {
     {"no system transaction to join", "S", [](TwoByTwo& s) { s.Break("TRANSAC"); }, 0, 0,
      "TRANSAC is broken"},
     {"the history's end fails after the commit", "S",
-     [](TwoByTwo& s) { s.Break("TRANSAC", Operation::kEnd); }, 4, 0, "TRANSAC is broken"},
+     [](TwoByTwo& s) { s.Break("TRANSAC", Operation::kEnd); }, 4, 0, "TRANSAC is broken",
+     "4 messages were delivered and are not in the contact history"},
     {"each row on its own without a transaction", "S",
      [](TwoByTwo& s) { s.SetErrorFlagMeanwhile(), s.common.TransactionMode = "2"; }, 4, 4,
      "error flag"},
@@ -118,7 +120,11 @@ TEST(DeliveryFailure, IsShownAndRecordsNothingThatWasNotDelivered) {
     test.arrange(site);
     site.Run();
     site.intercept = nullptr;
-    EXPECT_THAT(site.Errors(), ElementsAre(HasSubstr(test.error)));
+    if (test.then_error == nullptr) {
+      EXPECT_THAT(site.Errors(), ElementsAre(HasSubstr(test.error)));
+    } else {
+      EXPECT_THAT(site.Errors(), ElementsAre(HasSubstr(test.error), HasSubstr(test.then_error)));
+    }
     site.ExpectNothingLeftOpen();
     EXPECT_THAT(site.Delivered(), SizeIs(test.delivered));
     EXPECT_THAT(site.History(), SizeIs(test.recorded));

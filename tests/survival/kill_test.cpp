@@ -1,106 +1,19 @@
 // Real runs of the stel command that are killed, or that meet.
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "programa/services/record_manager.h"
-#include "runner/loader.h"
-#include "tests/support/child.h"
-#include "tests/support/institution.h"
+#include "tests/support/command_site.h"
 #include "tests/support/seed.h"
-#include "tests/support/shell.h"
 
 namespace stel {
 namespace {
 
-using Phones = std::multiset<std::string>;
-
 constexpr unsigned kMembers = 1500;
-
-// A root with one client campaign. This process keeps nothing of it open.
-class Site {
- public:
-  explicit Site(const Text<1>& mode) {
-    SmsConfig config;
-    config.Company = "0001";
-    config.DeliveryMode = mode;
-    config.DataSource = Text<42>(mode == "S" ? sql_.name : R"(C:\OUT.TXT)");
-    Platform platform(root());
-    const auto common = std::make_unique<CommonArea>();
-    ProgramCaller programs(platform.host(), *common);
-    Loader loader(programs);
-    loader.Add(kConfigs, config);
-    loader.Add(std::get<0>(kSharedFiles.campaigns), Campaign());
-    for (unsigned member = 1; member <= kMembers; ++member) loader.Add(kOclia01, Client(member));
-    EXPECT_EQ(loader.Commit(), Status::kOk);
-  }
-
-  std::filesystem::path root() const { return folder_ / "root"; }
-
-  Child StartRun() const {
-    return Child([this] {
-      ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
-      return ::execl(STEL_COMMAND, "stel", "--root", root().c_str(), "run", "ENVIEMENSAJES",
-                     "--company", "0001", nullptr);
-    });
-  }
-
-  // Takes the output file away, as the sending side does between runs.
-  void Collect() {
-    for (const std::string& line : Lines(ReadFile(root() / "C/OUT.TXT"))) {
-      EXPECT_EQ(line.size(), 176);
-      collected_.insert(line.substr(0, 10));
-    }
-    std::filesystem::remove(root() / "C/OUT.TXT");
-  }
-
-  Phones Delivered() const {
-    Phones phones = Dumped("ENVIOS", sizeof(EnvioRow), offsetof(EnvioRow, Cel));
-    phones.insert(collected_.begin(), collected_.end());
-    for (const std::string& phone : sql_.Query("SELECT rtrim(Envios_Cel) FROM Envios"))
-      phones.insert(phone);
-    return phones;
-  }
-
-  Phones Recorded() const {
-    return Dumped("STELA07", sizeof(ContactHistoryRow), offsetof(ContactHistoryRow, Phone));
-  }
-
-  // The inserts into the history that the activity log knows of.
-  std::size_t LoggedHistoryInserts() const {
-    std::size_t inserts = 0;
-    for (std::string& line : Lines(ReadFile(root() / "activity.log"))) {
-      if (line.size() != sizeof(ActivityLogRecord)) continue;  // What a killed write left.
-      const auto& record = RecordAt<ActivityLogRecord>(Bytes(line));
-      if (record.ProgramId.trimmed() == "Stela07") inserts += record.Inserts.value().value_or(0);
-    }
-    return inserts;
-  }
-
- private:
-  Phones Dumped(const std::string& program, std::size_t length, std::size_t phone_at) const {
-    const std::string dump = Stel(root(), "dump " + program).out;
-    Phones phones;
-    for (std::size_t at = 0; at < dump.size(); at += length + 1)
-      phones.insert(dump.substr(at + phone_at, 10));
-    return phones;
-  }
-
-  TempFolder folder_;
-  SqliteDataSource sql_;
-  Phones collected_;
-};
-
-Phones Everyone() {
-  Phones phones;
-  for (unsigned member = 1; member <= kMembers; ++member) phones.emplace(PhoneOf(member).view());
-  return phones;
-}
 
 struct Promise {
   const char* mode;
@@ -115,13 +28,13 @@ TEST_P(KilledRun, LosesNobody) {
   SCOPED_TRACE("STEL_SEED=" + std::to_string(TestSeed()));
   const Text<1> mode(GetParam().mode);
   std::mt19937 random(TestSeed());
-  const Site timed(mode);
+  const CommandSite timed(mode, kMembers);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(timed.StartRun().Wait(), 0);
   std::chrono::duration<double> whole_run = std::chrono::steady_clock::now() - start;
 
   for (int kills = 0; kills < 10;) {
-    Site site(mode);
+    CommandSite site(mode, kMembers);
     Child run = site.StartRun();
     std::this_thread::sleep_for(whole_run * std::uniform_real_distribution()(random));
     if (!run.Kill()) {
@@ -145,9 +58,9 @@ TEST_P(KilledRun, LosesNobody) {
     ASSERT_EQ(site.StartRun().Wait(), 0);
     site.Collect();
     const Phones delivered = site.Delivered();
-    EXPECT_TRUE(std::ranges::includes(delivered, Everyone()));
+    EXPECT_TRUE(std::ranges::includes(delivered, site.Everyone()));
     EXPECT_LE(delivered.size(), kMembers + GetParam().most_repeated + between_commits);
-    EXPECT_TRUE(site.Recorded() == Everyone());
+    EXPECT_TRUE(site.Recorded() == site.Everyone());
     EXPECT_THAT(QuerySqlite(site.root() / "stel.db", "PRAGMA integrity_check"),
                 testing::ElementsAre("ok"));
   }
@@ -156,16 +69,62 @@ TEST_P(KilledRun, LosesNobody) {
 INSTANTIATE_TEST_SUITE_P(Survival, KilledRun,
                          testing::Values(Promise{"Q", 0}, Promise{"T", 1}, Promise{"S", 0}));
 
+// The writes of one run of mode "S", each of which a kill may come before. Only a kill inside the
+// store's commit, which follows the SQL commit, may repeat the run's messages.
+TEST(Survival, AKillAtAWriteOfModeSRarelyRepeatsAnybody) {
+  constexpr unsigned kFew = 300;
+  constexpr long kKills = 40;
+  // The command, with the library that counts its writes, and this setting of it.
+  const auto counted = [](const std::string& name, const std::string& value) {
+    return [=] {
+      ::setenv("LD_PRELOAD", KILL_AT_WRITE, 1);
+      ::setenv(name.c_str(), value.c_str(), 1);
+    };
+  };
+  long writes = 0;
+  {
+    const CommandSite site("S", kFew);
+    const TempFolder folder;
+    ASSERT_EQ(site.StartRun(counted("STEL_WRITE_COUNT", folder / "count")).Wait(), 0);
+    writes = std::stol(ReadFile(folder / "count"));
+  }
+
+  int killed = 0;
+  int repeating = 0;
+  for (long kill = 0; kill < kKills; ++kill) {
+    const long at = 1 + kill * writes / kKills;
+    SCOPED_TRACE("killed at write " + std::to_string(at) + " of " + std::to_string(writes));
+    const CommandSite site("S", kFew);
+    if (site.StartRun(counted("STEL_KILL_AT_WRITE", std::to_string(at))).Wait() == -1) ++killed;
+    const Phones delivered_before = site.Delivered();
+    const Phones recorded_before = site.Recorded();
+    EXPECT_TRUE(std::ranges::includes(delivered_before, recorded_before))
+        << "a row without its message";
+
+    ASSERT_EQ(site.StartRun().Wait(), 0);
+    const Phones delivered = site.Delivered();
+    EXPECT_TRUE(std::ranges::includes(delivered, site.Everyone())) << "somebody was lost";
+    EXPECT_TRUE(site.Recorded() == site.Everyone());
+    if (delivered.size() == kFew) continue;
+    ++repeating;
+    EXPECT_EQ(delivered_before.size(), kFew)
+        << "a repeat that a kill in the store's commit explains";
+    EXPECT_EQ(recorded_before.size(), 0);
+  }
+  EXPECT_GE(killed, kKills - 2) << "the kills missed the run";
+  EXPECT_LE(repeating * 20, kKills) << repeating << " of " << kKills << " kills repeated the run";
+}
+
 TEST(Survival, TwoRunsTogetherSendNobodyAMessageTwice) {
   for (const char* mode : {"Q", "S"}) {
     SCOPED_TRACE(mode);
-    const Site site(Text<1>{mode});
+    const CommandSite site(Text<1>{mode}, kMembers);
     Child first = site.StartRun();
     Child second = site.StartRun();
     EXPECT_EQ(first.Wait(), 0);
     EXPECT_EQ(second.Wait(), 0);
-    EXPECT_TRUE(site.Delivered() == Everyone());
-    EXPECT_TRUE(site.Recorded() == Everyone());
+    EXPECT_TRUE(site.Delivered() == site.Everyone());
+    EXPECT_TRUE(site.Recorded() == site.Everyone());
   }
 }
 
@@ -192,7 +151,7 @@ TEST(Survival, TheLogOfATransactionIsWrittenAtItsEnd) {
 }
 
 TEST(Survival, AStoreDamagedWithinGetsAnErrorAndIsLeftAsItIs) {
-  const Site site("Q");
+  const CommandSite site("Q", kMembers);
   const std::filesystem::path file = site.root() / "stel.db";
   std::string store = ReadFile(file);
   std::fill(store.begin() + static_cast<std::ptrdiff_t>(store.size() / 2), store.end(), '\xA5');

@@ -1,5 +1,7 @@
 // Delivery modes "S" and "Q": one row for each message, inside one transaction for the run.
 
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "programa/access/files/envios.h"
@@ -35,12 +37,14 @@ class SystemTransaction {
     return begun;
   }
 
-  // A failed end is reported, and the abort that follows puts things right.
-  void End() {
-    if (!open_) return;
+  // A failed end is reported, and the abort that follows puts things right. Whether nothing
+  // failed.
+  bool End() {
+    if (!open_) return true;
     const Answer ended = context_.programs.Transaction(Operation::kEnd);
     open_ = ended.failed();
     if (ended.failed()) context_.Report(ended);
+    return !ended.failed();
   }
 
   void Abort() {
@@ -85,8 +89,10 @@ class RowChannel : public Channel {
 };
 
 // The table is in another database, so the run has two transactions: the SQL one, committed
-// first, and the system one with the history rows, ended after it. A crash between the two
-// commits repeats the run's messages; at any other moment it repeats none and loses none.
+// first, and the system one with the history rows, ended after it. The host readies the system
+// one before it commits the SQL one, or commits neither, so that only a crash in the system
+// one's own commit repeats the run's messages; at any other moment one repeats none and loses
+// none.
 class SqlChannel final : public RowChannel {
  public:
   using RowChannel::RowChannel;
@@ -109,7 +115,11 @@ class SqlChannel final : public RowChannel {
       context_.Report(kErrorFlagSet);
     } else if (Check(sql().Commit()) == Verdict::kGoOn) {
       committed_ = true;
-      transaction_.End();
+      // The next run sends these again.
+      if (!transaction_.End()) {
+        context_.Report(std::to_string(delivered_) +
+                        " messages were delivered and are not in the contact history");
+      }
     }
     CloseSqlConnection();
   }
@@ -124,9 +134,13 @@ class SqlChannel final : public RowChannel {
                             ",Envios_Soc ,Envios_Fec )"
                             " VALUES (?, ?, ?, ?, ?, ?)",
                             host_row));
+    if (inserted != Verdict::kGoOn) return inserted;
+    if (transaction_.is_open()) {
+      ++delivered_;
+      return inserted;
+    }
     // Without a system transaction the history row is kept as soon as it is written, so its
     // message must be kept before it: each row is committed on its own, as in mode "Q".
-    if (inserted != Verdict::kGoOn || transaction_.is_open()) return inserted;
     return Check(sql().Commit());
   }
 
@@ -150,6 +164,7 @@ class SqlChannel final : public RowChannel {
 
   bool connected_ = false;
   bool committed_ = false;
+  std::uint64_t delivered_ = 0;  // Within the system transaction.
 };
 
 // The sent messages and the history rows join the same system transaction, so both are kept or
