@@ -1,11 +1,12 @@
 #include "platform/activity_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <utility>
 
-#include "platform/sole_name.h"
 #include "programa/common/bytes.h"
 
 namespace stel {
@@ -21,7 +22,15 @@ bool IsWorthKeeping(const ActivityLogRecord& record) {
 // Lines held back for one write.
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
-constexpr std::size_t kLineLength = sizeof(ActivityLogRecord) + 1;
+// Whether the file is empty or ends with a line feed. Nothing, if that cannot be read.
+std::optional<bool> EndsWithWholeLine(int file) {
+  struct stat status {};
+  if (::fstat(file, &status) != 0) return std::nullopt;
+  if (status.st_size == 0) return true;
+  char last = 0;
+  if (::pread(file, &last, 1, status.st_size - 1) != 1) return std::nullopt;
+  return last == '\n';
+}
 
 }  // namespace
 
@@ -33,22 +42,39 @@ void ActivityFile::Receive(const ActivityLogRecord& record) {
 
 void ActivityFile::Flush() {
   if (held_.empty()) return;
-  if (!file_) {
-    file_.emplace(OpenSoleName(path_, O_APPEND));
-    // A process killed in the middle of a write may have left part of a line. It gets its line
-    // feed, so that the lines written from now on stay whole.
-    struct stat status {};
-    if (file_->is_open() && ::fstat(file_->get(), &status) == 0 &&
-        status.st_size % static_cast<off_t>(kLineLength) != 0) {
-      held_.insert(held_.begin(), '\n');
-    }
-  }
-
-  // One write for whole lines, so that the lines of several processes never mix.
-  if (!(file_->is_open() && file_->WriteAll(held_)) && !std::exchange(failed_, true)) {
-    console_.WriteLine("Cannot write to " + path_.string() + ": " + WriteFailure(errno));
+  if (!Write() && !std::exchange(failed_, true)) {
+    console_.WriteLine("Cannot write to the activity log " + (folder_.path() / name_).string() +
+                       ": " + std::strerror(errno));
   }
   held_.clear();
+}
+
+bool ActivityFile::Write() {
+  if (!file_) {
+    Opened opened = folder_.Open(name_, O_RDWR | O_CREAT | O_APPEND);
+    if (!opened.ok()) {
+      console_.WriteLine(opened.Why());
+      failed_ = true;
+    }
+    file_.emplace(std::move(opened.file));
+  }
+  if (!file_->is_open()) return true;  // Refused, and said so.
+  // One write for whole lines, so that the lines of several processes never mix. One that fails
+  // may leave part of a line.
+  if (whole_) return whole_ = file_->WriteAll(held_);
+
+  // A process killed in the middle of a write, or a full disk, may have left part of a line: the
+  // last byte tells (hence the file is open for reading too). It
+  // gets its line feed, once: the check and the write hold the file against other processes that
+  // are starting, so that only one of them adds it.
+  if (::flock(file_->get(), LOCK_EX) != 0) return false;
+  const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get());
+  if (ends_whole == false) held_.insert(held_.begin(), '\n');
+  whole_ = ends_whole.has_value() && file_->WriteAll(held_);
+  const int error = errno;
+  ::flock(file_->get(), LOCK_UN);
+  errno = error;
+  return whole_;
 }
 
 }  // namespace stel

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/beneath.h"
 #include "platform/console.h"
-#include "platform/file_descriptor.h"
 #include "programa/services/system_records.h"
 
 namespace stel {
@@ -13,8 +12,8 @@ namespace stel {
 // The activity log: one record a line, for generator runs and for calls that change a file.
 class ActivityFile {
  public:
-  ActivityFile(std::filesystem::path path, Console& console)
-      : path_(std::move(path)), console_(console) {}
+  ActivityFile(const Beneath& folder, std::string name, Console& console)
+      : folder_(folder), name_(std::move(name)), console_(console) {}
 
   ActivityFile(const ActivityFile&) = delete;
   ActivityFile& operator=(const ActivityFile&) = delete;
@@ -37,10 +36,13 @@ class ActivityFile {
   bool failed() const { return failed_; }
 
  private:
-  std::filesystem::path path_;
+  bool Write();
+
+  const Beneath& folder_;
+  std::string name_;
   Console& console_;
-  std::optional<FileDescriptor>
-      file_;  // Opened for the first record, so that readers write nothing.
+  std::optional<FileDescriptor> file_;  // Opened for the first record, so that readers write none.
+  bool whole_ = false;                  // Whether the file is known to end with a whole line.
   bool failed_ = false;
   bool holding_ = false;
   std::string held_;

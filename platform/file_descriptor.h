@@ -14,7 +14,13 @@ class FileDescriptor {
   explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
   FileDescriptor(FileDescriptor&& other) noexcept
       : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
   ~FileDescriptor() { Close(); }
 
   int get() const { return descriptor_; }
@@ -30,6 +36,9 @@ class FileDescriptor {
   }
 
   bool Close() { return !is_open() || ::close(std::exchange(descriptor_, -1)) == 0; }
+
+  // Gives the descriptor up to another owner.
+  [[nodiscard]] int Release() { return std::exchange(descriptor_, -1); }
 
  private:
   int descriptor_;

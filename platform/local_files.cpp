@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/file_descriptor.h"
-#include "platform/sole_name.h"
 #include "programa/common/check.h"
 
 namespace stel {
@@ -85,9 +84,7 @@ class LineWriter final : public LocalFiles::File {
   }
 
   FileStatus Close() override {
-    // A pipe cannot be synchronised, and need not be.
-    const bool on_disk = ::fdatasync(file_.get()) == 0 || errno == EINVAL;
-    return on_disk && file_.Close() ? FileStatus::kOk : LastFailure();
+    return ::fdatasync(file_.get()) == 0 && file_.Close() ? FileStatus::kOk : LastFailure();
   }
 
  private:
@@ -144,33 +141,30 @@ FileStatus LocalFiles::Open(std::string_view path, FileOrganisation organisation
 }
 
 FileStatus LocalFiles::OpenLines(const DrivePath& path, FileMode mode,
-                                 std::unique_ptr<File>& file) const {
-  const std::optional<std::filesystem::path> place = root_.Locate(path);
-  if (!place) return FileStatus::kBadName;
+                                 std::unique_ptr<File>& file) {
   if (mode == FileMode::kInputOutput) return FileStatus::kWrongMode;
+  const bool output = mode == FileMode::kOutput;
+  Opened opened = root_.Open(path, output ? O_WRONLY | O_CREAT : O_RDONLY);
+  if (!opened.ok() && !opened.refused.empty()) {
+    // The status alone would not say that the file is there, nor what it is.
+    console_.WriteLine(opened.Why());
+    refused_ = true;
+    return FileStatus::kDenied;
+  }
+  errno = opened.error;
+  if (!opened.ok()) return LastFailure();
 
-  if (mode == FileMode::kOutput) {
-    // Locate has resolved every symbolic link that leads somewhere; one that is left, or a hard
-    // link, could lead anywhere.
-    FileDescriptor descriptor = OpenSoleName(*place, 0);
-    if (!descriptor.is_open()) {
-      const FileStatus failure = LastFailure();
-      // The status alone would not say that the file is there, and writable.
-      if (errno == ELOOP || errno == EMLINK)
-        console_.WriteLine("Cannot write to " + place->string() + ": " + WriteFailure(errno));
-      return failure;
-    }
+  if (output) {
     // A second run would wipe lines of the first that its history already counts as sent.
-    if (::flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (::flock(opened.file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
       return FileStatus::kInUse;
-    if (::ftruncate(descriptor.get(), 0) != 0 && errno != EINVAL) return LastFailure();
-    file = std::make_unique<LineWriter>(std::move(descriptor));
+    if (::ftruncate(opened.file.get(), 0) != 0) return LastFailure();
+    file = std::make_unique<LineWriter>(std::move(opened.file));
     return FileStatus::kOk;
   }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(*place, error)) return FileStatus::kMissing;
-  std::FILE* stream = std::fopen(place->c_str(), "rbe");
+  std::FILE* stream = ::fdopen(opened.file.get(), "rb");
   if (stream == nullptr) return LastFailure();
+  static_cast<void>(opened.file.Release());  // The stream owns it now.
   file = std::make_unique<LineReader>(stream);
   return FileStatus::kOk;
 }

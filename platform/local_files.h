@@ -15,8 +15,9 @@ namespace stel {
 
 // The file handler. Line files are real files under the root; they are written with LF and read
 // with LF or CRLF. An indexed file is only ever a temporary list, so it lives in memory: no other
-// process can see it, and a killed one leaves nothing behind. A line file with another name is
-// refused, with a line on the console that says why.
+// process can see it, and a killed one leaves nothing behind. A line file that is not a regular
+// file with one name, or that lies through a symbolic link, is refused, with a line on the console
+// that says why.
 class LocalFiles final : public FileHandler {
  public:
   class File;
@@ -43,8 +44,12 @@ class LocalFiles final : public FileHandler {
   // No file is open and no list is left.
   bool idle() const { return open_.empty() && lists_.empty(); }
 
+  // Whether a file was refused for what it is (see beneath.h). Its caller may have taken that for
+  // a missing file, so the command that called it must fail.
+  bool refused() const { return refused_; }
+
  private:
-  FileStatus OpenLines(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file) const;
+  FileStatus OpenLines(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file);
   FileStatus OpenList(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file);
   File& FileOf(FileHandle handle);
 
@@ -53,6 +58,7 @@ class LocalFiles final : public FileHandler {
   std::map<FileHandle, std::unique_ptr<File>> open_;
   std::map<std::string, std::shared_ptr<KeyList>> lists_;
   FileHandle next_handle_ = 1;
+  bool refused_ = false;
 };
 
 }  // namespace stel

@@ -10,7 +10,7 @@
 namespace stel {
 
 Platform::Platform(const std::filesystem::path& root, Patience patience)
-    : root_(root), records_(root_.store(), patience) {
+    : root_(root), records_(root_.beneath(), RootFolder::kStore, patience) {
   AddLibraryPrograms();
   AddErrorReport(programs_, console_);
   AddSystemServices(programs_, records_, files_, activity_);

@@ -47,7 +47,7 @@ class Platform {
   RecordManager records_;
   LocalFiles files_{root_, console_};
   OdbcClient sql_{[this] { return ReadyToCommitSql(); }};
-  ActivityFile activity_{root_.activity_log(), console_};
+  ActivityFile activity_{root_.beneath(), RootFolder::kActivityLog, console_};
   ProgressDisplay display_{console_};
   ProgramTable programs_;
   StandaloneHost host_{programs_, console_};

@@ -1,27 +1,33 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
+#include <string>
 
+#include "platform/beneath.h"
 #include "platform/drive_path.h"
 
 namespace stel {
 
 // The folder that holds an installation: the store, the activity log, and one folder per drive.
+// Its own name may lead through links; everything in it is reached beneath it.
 class RootFolder {
  public:
-  // Makes what is missing of the folder. Throws StartError.
+  // Makes what is missing of the folder and of the system's folders in it. Throws StartError.
   explicit RootFolder(const std::filesystem::path& root);
 
-  std::filesystem::path store() const { return root_ / "stel.db"; }
-  std::filesystem::path activity_log() const { return root_ / "activity.log"; }
+  const Beneath& beneath() const { return beneath_; }
+  const std::filesystem::path& path() const { return beneath_.path(); }
 
-  // The real place of a path, whether or not something is there yet. Names that exist are matched
-  // without regard to case. Nothing if a symbolic link leads off the drive.
-  std::optional<std::filesystem::path> Locate(const DrivePath& path) const;
+  // A file of a drive, such as C:\karu\Externos\SMS.TXT. See Beneath::Open.
+  Opened Open(const DrivePath& file, int flags) const {
+    return beneath_.Open(file.components(), flags);
+  }
+
+  inline static const std::string kStore = "stel.db";
+  inline static const std::string kActivityLog = "activity.log";
 
  private:
-  std::filesystem::path root_;
+  Beneath beneath_;
 };
 
 }  // namespace stel

@@ -190,7 +190,8 @@ bool Execute(const std::string& verb, const Options& options) {
   Caller caller(options.root, options.user);
   const bool done = Perform(verb, options, caller, input);
   // The log is the system's record of who changed what: a change that it lacks is a failure too.
-  return done && !caller.platform().activity().failed();
+  // So is a file that was refused, which the library may have taken for one that is missing.
+  return done && !caller.platform().activity().failed() && !caller.platform().files().refused();
 }
 
 ExitStatus Main(int argc, char** argv) {

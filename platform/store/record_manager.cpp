@@ -27,8 +27,8 @@ bool IsWrite(Operation operation) {
 
 }  // namespace
 
-RecordManager::RecordManager(const std::filesystem::path& store_file, Patience patience)
-    : store_(store_file, patience), next_ticket_(RandomTicket()) {}
+RecordManager::RecordManager(const Beneath& root, const std::string& name, Patience patience)
+    : store_(root, name, patience), next_ticket_(RandomTicket()) {}
 
 Status RecordManager::Execute(const RecordRequest& request) {
   switch (request.operation) {

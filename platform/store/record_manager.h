@@ -17,8 +17,11 @@ namespace stel {
 // what has been committed by then. One process writes at a time.
 class RecordManager {
  public:
-  // Throws StartError.
-  explicit RecordManager(const std::filesystem::path& store_file, Patience patience = {});
+  // The store of that name in the root. Throws StartError.
+  RecordManager(const Beneath& root, const std::string& name, Patience patience = {});
+  // The store at that path, whose folder is its root.
+  explicit RecordManager(const std::filesystem::path& store_file, Patience patience = {})
+      : RecordManager(Beneath(store_file.parent_path()), store_file.filename(), patience) {}
   RecordManager(const RecordManager&) = delete;
   RecordManager& operator=(const RecordManager&) = delete;
 

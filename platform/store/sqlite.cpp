@@ -32,15 +32,16 @@ Status Database::StatusFor(int result) {
   }
 }
 
-Database::Database(const std::filesystem::path& path) : handle_(nullptr, sqlite3_close_v2) {
+Database::Database(StoreVfs& files, const std::string& name)
+    : files_(files), handle_(nullptr, sqlite3_close_v2) {
   sqlite3* opened = nullptr;
   const int result = sqlite3_open_v2(
-      path.c_str(), &opened,
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-      nullptr);
+      name.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+      files.name());
   handle_.reset(opened);
   if (result != SQLITE_OK) {
-    throw StartError("cannot open the store " + path.string() + ": " + sqlite3_errstr(result));
+    throw StartError("cannot open the store " + (files.root().path() / name).string() + ": " +
+                     (files.refusal().empty() ? sqlite3_errstr(result) : files.refusal()));
   }
 }
 
@@ -65,7 +66,7 @@ Status Database::WriteAheadOfCommit(std::int64_t bytes) {
   sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
   Check(log != nullptr && log->pMethods != nullptr && store != nullptr,
         "a write transaction keeps its log open");
-  // SQLite allocates the blocks of a hinted size only for a file with a chunk size.
+  // The blocks of a hinted size are allocated only for a file with a chunk size.
   int chunk = 64 * 1024;
   sqlite3_int64 size = 0;
   int result = log->pMethods->xFileSize(log, &size);
@@ -73,8 +74,7 @@ Status Database::WriteAheadOfCommit(std::int64_t bytes) {
     result = log->pMethods->xFileControl(log, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
   sqlite3_int64 room = size + bytes;
   if (result == SQLITE_OK) result = log->pMethods->xFileControl(log, SQLITE_FCNTL_SIZE_HINT, &room);
-  // The blocks are allocated, so what fails is the want of them.
-  if (result != SQLITE_OK) return Status::kDiskFull;
+  if (result != SQLITE_OK) return StatusFor(result);
 
   // Each frame of the log has its entry in the shared index, whose regions are made as the log
   // grows. The region of the last frame that fits in the log is made now, and all before it.
@@ -86,8 +86,7 @@ Status Database::WriteAheadOfCommit(std::int64_t bytes) {
   const sqlite3_int64 last_frame = (room - kLogHeader) / (page_size() + kFrameHeader);
   const auto region = static_cast<int>((last_frame + kIndexHeaderEntries - 1) / kFramesInRegion);
   void volatile* mapped = nullptr;
-  result = store->pMethods->xShmMap(store, region, kRegionSize, 1, &mapped);
-  return result == SQLITE_OK ? Status::kOk : Status::kDiskFull;
+  return StatusFor(store->pMethods->xShmMap(store, region, kRegionSize, 1, &mapped));
 }
 
 int Database::page_size() const {
@@ -112,7 +111,19 @@ bool Database::changed_a_row() const { return sqlite3_changes(handle()) > 0; }
 
 std::int64_t Database::last_inserted_id() const { return sqlite3_last_insert_rowid(handle()); }
 
-std::string Database::last_error() const { return sqlite3_errmsg(handle()); }
+std::string Database::last_error() const {
+  return files_.refusal().empty() ? sqlite3_errmsg(handle()) : files_.refusal();
+}
+
+std::int64_t Database::file_size() const {
+  sqlite3_file* file = nullptr;
+  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  sqlite3_int64 size = 0;
+  Check(file != nullptr && file->pMethods != nullptr &&
+            file->pMethods->xFileSize(file, &size) == SQLITE_OK,
+        "an open database has a size");
+  return size;
+}
 
 Statement::Statement(Database& database, std::string sql)
     : database_(database), sql_(std::move(sql)), handle_(nullptr, sqlite3_finalize) {}

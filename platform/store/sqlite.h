@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/store_vfs.h"
 #include "programa/common/status.h"
 
 struct sqlite3;
@@ -18,8 +19,8 @@ namespace stel {
 // Once SQLite has found the file damaged, every statement answers 2: going on could make it worse.
 class Database {
  public:
-  // Opens or creates the file. Throws StartError.
-  explicit Database(const std::filesystem::path& path);
+  // Opens or creates the file of that name in the files' root. Throws StartError.
+  Database(StoreVfs& files, const std::string& name);
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
@@ -39,8 +40,10 @@ class Database {
   bool in_transaction() const;
   bool changed_a_row() const;
   std::int64_t last_inserted_id() const;
+  // What SQLite or the files said last.
   std::string last_error() const;
   int page_size() const;
+  std::int64_t file_size() const;
   sqlite3* handle() const { return handle_.get(); }
 
  private:
@@ -48,6 +51,7 @@ class Database {
 
   Status StatusFor(int result);
 
+  const StoreVfs& files_;
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_;
   bool damaged_ = false;
 };

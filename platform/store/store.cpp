@@ -18,9 +18,9 @@ FileId NewFileId() {
 
 }  // namespace
 
-Store::Store(const std::filesystem::path& file, Patience patience)
-    : patience_(patience), database_(SoleStorePath(file)) {
-  PrepareStoreFile(database_, file, patience.for_the_store);
+Store::Store(const Beneath& root, const std::string& name, Patience patience)
+    : patience_(patience), files_(root), database_(files_, name) {
+  PrepareStoreFile(database_, root.path() / name, patience.for_the_store);
   database_.SetPatience(patience_.for_a_record);
 }
 

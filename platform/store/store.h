@@ -23,8 +23,8 @@ struct Patience {
 // because WAL commits are atomic only within one. Paths are in their DrivePath::Identity form.
 class Store {
  public:
-  // Throws StartError.
-  Store(const std::filesystem::path& file, Patience patience);
+  // The store of that name in the root. Throws StartError.
+  Store(const Beneath& root, const std::string& name, Patience patience);
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
@@ -75,6 +75,7 @@ class Store {
   bool TransactionIsLost() const { return in_transaction_ && !database_.in_transaction(); }
 
   Patience patience_;
+  StoreVfs files_;
   Database database_;
   Statement find_{database_, "SELECT id, spec FROM files WHERE path = ?"};
   Statement enter_{database_, "INSERT INTO files (path, id, spec) VALUES (?, ?, ?)"};

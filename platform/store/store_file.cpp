@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/sole_name.h"
 #include "platform/start_error.h"
 #include "platform/store/store_settings.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 constexpr std::int64_t kApplicationId = 0x5374656C;  // "Stel"
 constexpr std::int64_t kFormatVersion = 1;
-constexpr std::uintmax_t kSmallestDatabase = 512;
+constexpr std::int64_t kSmallestDatabase = 512;
 
 class Opener {
  public:
@@ -27,7 +26,7 @@ class Opener {
                        "SELECT application_id, user_version, (SELECT count(*) FROM sqlite_schema) "
                        "FROM pragma_application_id, pragma_user_version");
     Query query(identity);
-    Check(query.Step());
+    Require(query.Step());
     if (query.number(0) == 0 && query.number(1) == 0 && query.number(2) == 0) return true;
     if (query.number(0) != kApplicationId) Refuse("it is not a Stel store");
     if (query.number(1) != kFormatVersion) Refuse("another version of Stel made it");
@@ -43,8 +42,8 @@ class Opener {
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    Check(status);
-    Check(
+    Require(status);
+    Require(
         database_.Execute("BEGIN IMMEDIATE;"
                           "CREATE TABLE IF NOT EXISTS files (path BLOB PRIMARY KEY, id INTEGER, "
                           "spec BLOB) WITHOUT ROWID;"
@@ -57,7 +56,8 @@ class Opener {
                           "COMMIT"));
   }
 
-  void Check(Status status) const {
+  // Refuses the store unless the status is success.
+  void Require(Status status) const {
     if (status != Status::kOk) Refuse(database_.last_error());
   }
 
@@ -70,40 +70,20 @@ class Opener {
   Database& database_;
 };
 
-// SQLite opens the store and its side files itself, so their descriptors cannot be checked: their
-// names are, just before the database is opened. SQLite then opens each without following a
-// symbolic link (Database asks that for the store; for the side files SQLite does it by itself).
-// What is left is a hard link made in that instant, which only someone who may write in the root
-// can make.
-void RefuseOtherNames(const std::filesystem::path& path) {
-  for (const char* side : {"", "-journal", "-wal", "-shm"}) {
-    const std::filesystem::path name = path.string() + side;
-    if (!IsSoleName(name)) {
-      throw StartError("cannot use the store " + name.string() + ": " + WriteFailure(errno));
-    }
-  }
-}
-
 }  // namespace
-
-const std::filesystem::path& SoleStorePath(const std::filesystem::path& path) {
-  RefuseOtherNames(path);
-  return path;
-}
 
 void PrepareStoreFile(Database& database, const std::filesystem::path& path,
                       std::chrono::milliseconds patience) {
   Opener opener(path, database);
 
   // SQLite would take a file of one byte for an empty database, and overwrite it.
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (!error && size > 0 && size < kSmallestDatabase) opener.Refuse("file is not a database");
+  const std::int64_t size = database.file_size();
+  if (size > 0 && size < kSmallestDatabase) opener.Refuse("file is not a database");
 
   // Closing would otherwise write a refused database's log into it.
   sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   database.SetPatience(patience);
-  opener.Check(database.Execute(kConnectionSettings));
+  opener.Require(database.Execute(kConnectionSettings));
   if (opener.IsNew()) opener.Initialise(patience);
   sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }

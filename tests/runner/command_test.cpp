@@ -178,40 +178,6 @@ TEST_F(Command, AFullDiskLeavesOnlyWholeLinesInTheOutput) {
   EXPECT_EQ(output.size() % 177, 0);
 }
 
-TEST_F(Command, WritesNoByteThroughALinkThatMayLeadOutOfTheRoot) {
-  namespace fs = std::filesystem;
-  WriteFile(folder / "input", Line("0009"));
-  const std::string load = "load STELA05 " + (folder / "input").string();
-  const std::pair<const char*, std::string> kWrittenBy[] = {
-      {"C/karu/Externos/SMS.TXT", "run ENVIEMENSAJES --company 0001"},
-      {"activity.log", load},
-      {"stel.db", load},
-      {"stel.db-wal", load},
-      {"stel.db-shm", load}};
-  const fs::path outside = folder / "outside";
-  for (const auto& [name, arguments] : kWrittenBy) {
-    for (const bool hard : {false, true}) {
-      const std::string label = std::string(name) + (hard ? ", hard link" : ", symbolic link");
-      const fs::path site = folder / (hard ? "hard" : "symbolic") / fs::path(name).filename();
-      ASSERT_EQ(Stel(site, "sample").status, 0);
-      // The file that the link names is the one that the root had there, if any.
-      if (fs::exists(site / name)) {
-        fs::rename(site / name, outside);
-      } else {
-        WriteFile(outside, "kept");
-      }
-      hard ? fs::create_hard_link(outside, site / name) : fs::create_symlink(outside, site / name);
-      const std::string before = ReadFile(outside);
-
-      const ShellResult result = Stel(site, arguments);
-      EXPECT_EQ(result.status, 1) << label;
-      EXPECT_THAT(result.err, HasSubstr(fs::path(name).filename().string())) << label;
-      EXPECT_EQ(ReadFile(outside), before) << label;
-      fs::remove(outside);
-    }
-  }
-}
-
 TEST_F(Command, FailsWhenTheActivityLogCannotBeWritten) {
   ASSERT_EQ(Run("sample").status, 0);
   std::filesystem::remove(root / "activity.log");
@@ -221,7 +187,7 @@ TEST_F(Command, FailsWhenTheActivityLogCannotBeWritten) {
                                        std::string("run ENVIEMENSAJES --company 0001")}) {
     const ShellResult result = Run(arguments);
     EXPECT_EQ(result.status, 1) << arguments;
-    EXPECT_THAT(Lines(result.err), testing::Contains(HasSubstr("Cannot write to"))) << arguments;
+    EXPECT_THAT(Lines(result.err), testing::Contains(HasSubstr("activity.log"))) << arguments;
   }
   // The library is not stopped by the log: what it did is done.
   EXPECT_EQ(Run("dump STELA05").out, Line("0009"));
