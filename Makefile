@@ -8,7 +8,6 @@
 # make lint       checks formatting and runs clang-tidy
 # make format     formats the sources
 
-SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h')
 JOBS := $(shell nproc)
 CONFIGURE := cmake -S . -G Ninja --log-level=WARNING
 CTEST := ctest --output-on-failure --no-tests=error -j$(JOBS) --test-dir
@@ -45,12 +44,11 @@ bench:
 lint:
 	@scripts/install-packages build test bench lint
 	@$(CONFIGURE) -B build/lint -DSTEL_TESTS=ON -DSTEL_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
-	@clang-format --dry-run --Werror $(SOURCES)
-	@printf '%s\n' $(filter %.cpp,$(SOURCES)) | xargs -P$(JOBS) -n1 clang-tidy --quiet -p build/lint
+	@scripts/lint
 
 format:
 	@scripts/install-packages lint
-	@clang-format -i $(SOURCES)
+	@sources=$$(scripts/sources) && printf '%s\n' "$$sources" | xargs -d '\n' clang-format -i
 
 clean:
 	rm -rf build

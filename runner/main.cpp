@@ -194,6 +194,26 @@ bool Execute(const std::string& verb, const Options& options) {
   return done && !caller.platform().activity().failed() && !caller.platform().files().refused();
 }
 
+// The arguments that the parser did not take, in the order given.
+std::optional<std::string> Unknown(const CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> unknown = app.remaining(true);
+  if (unknown.empty()) return std::nullopt;
+  std::vector<std::string> given(argv + 1, argv + argc);
+  std::erase_if(given, [&](const std::string& word) {
+    const auto found = std::ranges::find(unknown, word);
+    if (found == unknown.end()) return true;
+    unknown.erase(found);
+    return false;
+  });
+  std::ranges::reverse(given);  // The parser lists them from the last.
+  return CLI::ExtrasError(given).what();
+}
+
+ExitStatus WrongUsage(std::string_view complaint) {
+  std::cerr << "stel: " << WithoutControls(complaint) << " (see stel --help)\n";
+  return kWrongUsage;
+}
+
 ExitStatus Main(int argc, char** argv) {
   CLI::App app("Fills and reads Stel's data files, and runs its SMS campaigns.", "stel");
   Options options;
@@ -204,9 +224,14 @@ ExitStatus Main(int argc, char** argv) {
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kDone;
+  } catch (const CLI::RequiredError& error) {
+    // What was not understood comes first: it may be what was meant for what is missing. The
+    // parser has taken in every argument before it asks for anything.
+    return WrongUsage(Unknown(app, argc, argv).value_or(error.what()));
+  } catch (const CLI::ExtrasError& error) {
+    return WrongUsage(Unknown(app, argc, argv).value_or(error.what()));
   } catch (const CLI::ParseError& error) {
-    std::cerr << "stel: " << WithoutControls(error.what()) << " (see stel --help)\n";
-    return kWrongUsage;
+    return WrongUsage(error.what());
   }
   return Execute(app.get_subcommands().front()->get_name(), options) ? kDone : kFailed;
 }

@@ -13,7 +13,7 @@ namespace stel {
 
 // Serves the record manager's operations from one store.
 //
-// Outside a transaction each write is committed by itself. Readers never wait, and each get sees
+// Outside a transaction each write is committed by itself. A get waits for no writer, and sees
 // what has been committed by then. One process writes at a time.
 class RecordManager {
  public:

@@ -4,6 +4,7 @@
 
 #include "programa/campaigns/message_template.h"
 #include "programa/campaigns/pass.h"
+#include "programa/common/check.h"
 #include "programa/services/client_programs.h"
 
 namespace stel {
@@ -105,11 +106,13 @@ class ClientCache {
   }
 
   // Only after a Take that went on.
-  ClientInHand* operator->() { return &*client_; }
-  const ClientInHand* operator->() const { return &*client_; }
-  ClientInHand& operator*() { return *client_; }
+  ClientInHand* operator->() { return &**this; }
+  const ClientInHand* operator->() const { return &Present(client_, kInHand); }
+  ClientInHand& operator*() { return Present(client_, kInHand); }
 
  private:
+  static constexpr const char* kInHand = "a client is in hand only after a Take that went on";
+
   const Pass& pass_;
   std::optional<ClientInHand> client_;
   std::optional<Verdict> verdict_;

@@ -71,26 +71,37 @@ TEST_F(Command, LoadsAllOfAFileOrNothing) {
 }
 
 TEST_F(Command, AnswersBadInputWithOneLine) {
-  const std::pair<const char*, int> kCases[] = {
-      {"", 2},
-      {"dump STELA01", 2},
-      {"dump STELR00", 2},
-      {"dump STELA27 --user NINECHARS", 2},
-      {"dump STELA27 --user ../x", 1},
-      {"load STELA05 missing", 1},
-      {"load STELA05 /", 1},
-      {"run STELA05 --company 0001", 2},
-      {"run ENVIEMENSAJES", 2},
-      {"run ENVIEMENSAJES --company 00001", 2},
-      {"run ENVIEMENSAJES --company 0001 --date 20260229", 2},
-      {"run ENVIEMENSAJES --company 0001 --phone 12345678901", 2},
-      {"run ENVIEMENSAJES --company 0001 --phone 1 --phone 2 --phone 3 --phone 4", 2},
-      {"sample --members 0", 2}};
-  for (const auto& [arguments, status] : kCases) {
-    const ShellResult result = Run(arguments);
-    EXPECT_EQ(result.status, status) << arguments;
-    EXPECT_THAT(Lines(result.err), SizeIs(1)) << arguments;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  // What is not known is named before anything missing is asked for.
+  const Case kCases[] = {
+      {"", 2, "A subcommand is required"},
+      {"frobnicate", 2, "not expected: frobnicate"},
+      {"dump", 2, "PROGRAM is required"},
+      {"dump STELA01", 2, "STELA01"},
+      {"dump STELR00", 2, "STELR00"},
+      {"dump STELA05 --bogus", 2, "not expected: --bogus"},
+      {"dump STELA27 --user NINECHARS", 2, "NINECHARS"},
+      {"dump STELA27 --user ../x", 1, "bad file name"},
+      {"load STELA05 missing", 1, "missing"},
+      {"load STELA05 /", 1, "/"},
+      {"run STELA05 --company 0001", 2, "STELA05"},
+      {"run ENVIEMENSAJES", 2, "--company is required"},
+      {"run ENVIEMENSAJES --colour red", 2, "not expected: --colour red"},
+      {"run ENVIEMENSAJES --company 00001", 2, "00001"},
+      {"run ENVIEMENSAJES --company 0001 --date 20260229", 2, "20260229"},
+      {"run ENVIEMENSAJES --company 0001 --phone 12345678901", 2, "12345678901"},
+      {"run ENVIEMENSAJES --company 0001 --phone 1 --phone 2 --phone 3 --phone 4", 2, "three"},
+      {"sample --members 0", 2, "\"0\""}};
+  for (const Case& test : kCases) {
+    const ShellResult result = Run(test.arguments);
+    EXPECT_EQ(result.status, test.status) << test.arguments;
+    EXPECT_THAT(Lines(result.err), ElementsAre(HasSubstr(test.says))) << test.arguments;
   }
+  EXPECT_THAT(Shell(STEL_COMMAND " --bogus").err, HasSubstr("not expected: --bogus"));
 
   WriteFile(root / "stel.db", "not a store");
   for (const auto& unusable : {root, root / "stel.db"}) {
