@@ -9,7 +9,7 @@
 # make format     formats the sources
 
 JOBS := $(shell nproc)
-CONFIGURE := cmake -S . -G Ninja --log-level=WARNING
+CONFIGURE := cmake -S . -G Ninja --log-level=WARNING >/dev/null
 CTEST := ctest --output-on-failure --no-tests=error -j$(JOBS) --test-dir
 
 .PHONY: all demo test sanitize bench lint format clean
