@@ -64,9 +64,9 @@ bool ActivityFile::Write() {
   if (whole_) return whole_ = file_->WriteAll(held_);
 
   // A process killed in the middle of a write, or a full disk, may have left part of a line: the
-  // last byte tells (hence the file is open for reading too). It
-  // gets its line feed, once: the check and the write hold the file against other processes that
-  // are starting, so that only one of them adds it.
+  // last byte tells, which is why the file is open for reading too. That line gets its line feed,
+  // once: the check and the write hold the file against other processes that are starting, so
+  // that only one of them adds it.
   if (::flock(file_->get(), LOCK_EX) != 0) return false;
   const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get());
   if (ends_whole == false) held_.insert(held_.begin(), '\n');
