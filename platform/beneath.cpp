@@ -32,11 +32,13 @@ std::string KindOf(const struct stat& status) {
   }
 }
 
-// The name as it is in the folder. See Beneath::Open.
-std::string Match(int folder, const std::string& name) {
+// The name as it is in the folder. See Beneath::Spelling.
+std::string Match(int folder, const std::string& name, Beneath::Spelling spelling) {
   struct stat status {};
-  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+  if (spelling == Beneath::Spelling::kExact ||
+      ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
     return name;
+  }
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
   if (entries == nullptr) {
@@ -79,12 +81,12 @@ Beneath::Beneath(const std::filesystem::path& folder)
 
 // The folders are walked one at a time, each opened from the one before, so that none can be
 // swapped for a link between a check and an open: there is no check but the open.
-Opened Beneath::Open(std::span<const std::string> names, int flags) const {
+Opened Beneath::Open(std::span<const std::string> names, int flags, Spelling spelling) const {
   Check(!names.empty(), "a file has a name");
-  Opened opened = Walk(names.first(names.size() - 1), false);
+  Opened opened = Walk(names.first(names.size() - 1), false, spelling);
   if (!opened.ok()) return opened;
   const FileDescriptor folder = std::move(opened.file);
-  const std::string name = Match(folder.get(), names.back());
+  const std::string name = Match(folder.get(), names.back(), spelling);
   opened.place /= name;
 
   // Not blocking, so that a pipe cannot hold the open, nor a read or write before it is refused.
@@ -107,7 +109,7 @@ Opened Beneath::Open(std::span<const std::string> names, int flags) const {
   return opened;
 }
 
-Opened Beneath::Walk(std::span<const std::string> names, bool make) const {
+Opened Beneath::Walk(std::span<const std::string> names, bool make, Spelling spelling) const {
   Opened opened;
   opened.place = path_;
   opened.file = FileDescriptor(::openat(descriptor(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -115,7 +117,7 @@ Opened Beneath::Walk(std::span<const std::string> names, bool make) const {
   for (const std::string& given : names) {
     if (!opened.ok()) break;
     const FileDescriptor folder = std::move(opened.file);
-    const std::string name = Match(folder.get(), given);
+    const std::string name = Match(folder.get(), given, spelling);
     opened.place /= name;
     if (make && ::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
       opened.error = errno;

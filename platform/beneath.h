@@ -35,18 +35,26 @@ class Beneath {
   const std::filesystem::path& path() const { return path_; }
   int descriptor() const { return folder_->get(); }
 
+  // How a name is found. A path of the library's drives names what exists in any case: where no
+  // file has the name as it is spelt, one whose name differs from it only in case, the first of
+  // those in byte order, so that the choice is never left to chance. The platform's own names,
+  // such as the store's, which other programs open as they are spelt, are found only so.
+  enum class Spelling { kExact, kAnyCase };
+
   // Opens the file that the last name gives, in the folders that the others give, with open's
-  // access and creation flags (O_RDONLY, O_WRONLY or O_RDWR; O_CREAT, O_EXCL, O_APPEND). A name
-  // that does not exist stands for one that differs from it only in case; the first of those in
-  // byte order, so that the choice is never left to chance.
-  Opened Open(std::span<const std::string> names, int flags) const;
-  Opened Open(const std::string& name, int flags) const { return Open({&name, 1}, flags); }
+  // access and creation flags (O_RDONLY, O_WRONLY or O_RDWR; O_CREAT, O_EXCL, O_APPEND).
+  Opened Open(std::span<const std::string> names, int flags, Spelling spelling) const;
+  Opened Open(const std::string& name, int flags) const {
+    return Open({&name, 1}, flags, Spelling::kExact);
+  }
 
   // Makes the folders that are missing, and opens the last, only to be walked from.
-  Opened MakeFolders(std::span<const std::string> names) const { return Walk(names, true); }
+  Opened MakeFolders(std::span<const std::string> names, Spelling spelling) const {
+    return Walk(names, true, spelling);
+  }
 
  private:
-  Opened Walk(std::span<const std::string> names, bool make) const;
+  Opened Walk(std::span<const std::string> names, bool make, Spelling spelling) const;
 
   std::filesystem::path path_;
   std::shared_ptr<FileDescriptor> folder_;

@@ -155,9 +155,10 @@ FileStatus LocalFiles::OpenLines(const DrivePath& path, FileMode mode,
   if (!opened.ok()) return LastFailure();
 
   if (output) {
-    // A second run would wipe lines of the first that its history already counts as sent.
-    if (::flock(opened.file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-      return FileStatus::kInUse;
+    // A second run would wipe lines of the first that its history already counts as sent; so would
+    // any run, where the lock cannot be had at all.
+    if (::flock(opened.file.get(), LOCK_EX | LOCK_NB) != 0)
+      return errno == EWOULDBLOCK ? FileStatus::kInUse : LastFailure();
     if (::ftruncate(opened.file.get(), 0) != 0) return LastFailure();
     file = std::make_unique<LineWriter>(std::move(opened.file));
     return FileStatus::kOk;

@@ -23,7 +23,8 @@ RootFolder::RootFolder(const std::filesystem::path& root) : beneath_(Made(root))
     const std::string path = 'C' + std::string(folder.substr(0, folder.size() - 1)) + "\\x";
     const DrivePath parsed = Present(DrivePath::Parse(path), "the system's folders parse");
     const std::vector<std::string>& names = parsed.components();
-    const Opened made = beneath_.MakeFolders({names.data(), names.size() - 1});
+    const Opened made =
+        beneath_.MakeFolders({names.data(), names.size() - 1}, Beneath::Spelling::kAnyCase);
     if (!made.ok()) throw StartError("cannot use the root: " + made.Why());
   }
 }

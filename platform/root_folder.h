@@ -18,9 +18,9 @@ class RootFolder {
   const Beneath& beneath() const { return beneath_; }
   const std::filesystem::path& path() const { return beneath_.path(); }
 
-  // A file of a drive, such as C:\karu\Externos\SMS.TXT. See Beneath::Open.
+  // A file of a drive, such as C:\karu\Externos\SMS.TXT, in any case. See Beneath::Open.
   Opened Open(const DrivePath& file, int flags) const {
-    return beneath_.Open(file.components(), flags);
+    return beneath_.Open(file.components(), flags, Beneath::Spelling::kAnyCase);
   }
 
   inline static const std::string kStore = "stel.db";

@@ -64,8 +64,9 @@ Status Database::WriteAheadOfCommit(std::int64_t bytes) {
   sqlite3_file* store = nullptr;
   sqlite3_file_control(handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
   sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
-  Check(log != nullptr && log->pMethods != nullptr && store != nullptr,
-        "a write transaction keeps its log open");
+  // A transaction that has written nothing may have no log open yet, in a store that another
+  // program has taken out of the write-ahead log meanwhile.
+  if (log == nullptr || log->pMethods == nullptr || store == nullptr) return Status::kIoError;
   // The blocks of a hinted size are allocated only for a file with a chunk size.
   int chunk = 64 * 1024;
   sqlite3_int64 size = 0;

@@ -33,9 +33,10 @@ class Opener {
     return false;
   }
 
-  // Several processes may get here together.
-  void Initialise(std::chrono::milliseconds patience) {
-    // The switch to WAL does not wait for others by itself.
+  // For a new store, and for one that another program has taken out of it: the store's
+  // transactions rely on the write-ahead log. Several processes may get here together.
+  void UseWriteAheadLog(std::chrono::milliseconds patience) {
+    // The switch does not wait for others by itself.
     const auto deadline = std::chrono::steady_clock::now() + patience;
     Status status = Status::kOk;
     while ((status = database_.Execute("PRAGMA journal_mode = WAL")) == Status::kLocked &&
@@ -43,6 +44,9 @@ class Opener {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     Require(status);
+  }
+
+  void Initialise() {
     Require(
         database_.Execute("BEGIN IMMEDIATE;"
                           "CREATE TABLE IF NOT EXISTS files (path BLOB PRIMARY KEY, id INTEGER, "
@@ -84,7 +88,9 @@ void PrepareStoreFile(Database& database, const std::filesystem::path& path,
   sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   database.SetPatience(patience);
   opener.Require(database.Execute(kConnectionSettings));
-  if (opener.IsNew()) opener.Initialise(patience);
+  const bool is_new = opener.IsNew();
+  opener.UseWriteAheadLog(patience);
+  if (is_new) opener.Initialise();
   sqlite3_db_config(database.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 

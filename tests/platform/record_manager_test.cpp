@@ -6,6 +6,7 @@
 
 #include "platform/start_error.h"
 #include "tests/platform/store_client.h"
+#include "tests/support/sql_database.h"
 
 namespace stel {
 namespace {
@@ -178,6 +179,33 @@ TEST(StoreFile, ADamagedOrForeignFileIsRefusedAndLeftAsItIs) {
                 testing::ThrowsMessage<StartError>(testing::HasSubstr("cannot use the store")));
     EXPECT_EQ(ReadFile(folder / "store"), content);
   }
+}
+
+// Other programs open the store's own files by their names as they are spelt, so a file whose
+// name differs only in case is not one of them, and another program's writes still wait.
+TEST(StoreFile, ASideFileIsOnlyTheOneOfThatSpelling) {
+  TempFolder folder;
+  { RecordManager maker(folder / "store"); }
+  WriteFile(folder / "STORE-SHM", "");
+  RecordManager manager(folder / "store");
+  PositionBlock position;
+  Word length;
+  ASSERT_EQ(manager.Execute({kBegin, position, {}, length, {}, 0}), Status::kOk);
+  sqlite3* other = nullptr;
+  sqlite3_open((folder / "store").c_str(), &other);
+  EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+  sqlite3_close(other);
+  EXPECT_EQ(manager.Execute({kAbort, position, {}, length, {}, 0}), Status::kOk);
+}
+
+// The transactions of the store rely on its write-ahead log.
+TEST(StoreFile, AStoreTakenOutOfItsLogIsPutBack) {
+  TempFolder folder;
+  { RecordManager maker(folder / "store"); }
+  EXPECT_THAT(QuerySqlite(folder / "store", "PRAGMA journal_mode = DELETE"),
+              testing::ElementsAre("delete"));
+  RecordManager manager(folder / "store");
+  EXPECT_THAT(QuerySqlite(folder / "store", "PRAGMA journal_mode"), testing::ElementsAre("wal"));
 }
 
 }  // namespace
