@@ -20,7 +20,8 @@ const std::filesystem::path& Made(const std::filesystem::path& root) {
 
 RootFolder::RootFolder(const std::filesystem::path& root) : beneath_(Made(root)) {
   for (const std::string_view folder : {kExternalFolder.view(), kTempFolder.view()}) {
-    const std::string path = 'C' + std::string(folder.substr(0, folder.size() - 1)) + "\\x";
+    // A path names a file, so a file in the folder stands for it.
+    const std::string path = 'C' + std::string(folder) + 'x';
     const DrivePath parsed = Present(DrivePath::Parse(path), "the system's folders parse");
     const std::vector<std::string>& names = parsed.components();
     const Opened made =

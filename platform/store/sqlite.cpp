@@ -41,7 +41,7 @@ Database::Database(StoreVfs& files, const std::string& name)
   handle_.reset(opened);
   if (result != SQLITE_OK) {
     throw StartError("cannot open the store " + (files.root().path() / name).string() + ": " +
-                     (files.refusal().empty() ? sqlite3_errstr(result) : files.refusal()));
+                     last_error());
   }
 }
 

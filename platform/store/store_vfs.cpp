@@ -29,24 +29,25 @@ constexpr off_t kIndexInUse = kIndexLocks + SQLITE_SHM_NLOCK;
 constexpr off_t kSystemPage = 4096;
 constexpr int kSectorSize = 4096;
 
-// `type` is F_RDLCK, F_WRLCK or F_UNLCK.
-int Lock(int file, short type, off_t start, off_t length) {
+// A lock of that type (F_RDLCK, F_WRLCK or F_UNLCK) on bytes of a file.
+struct flock Range(short type, off_t start, off_t length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = start;
   lock.l_len = length;
+  return lock;
+}
+
+int Lock(int file, short type, off_t start, off_t length) {
+  struct flock lock = Range(type, start, length);
   if (::fcntl(file, F_OFD_SETLK, &lock) == 0) return SQLITE_OK;
   return errno == EAGAIN || errno == EACCES ? SQLITE_BUSY : SQLITE_IOERR_LOCK;
 }
 
 // The type of a lock that another holds against a write lock, or F_UNLCK; -1 if it cannot be told.
 int HeldAgainstWriting(int file, off_t start) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = start;
-  lock.l_len = 1;
+  struct flock lock = Range(F_WRLCK, start, 1);
   return ::fcntl(file, F_OFD_GETLK, &lock) == 0 ? lock.l_type : -1;
 }
 
@@ -265,13 +266,9 @@ int DeviceCharacteristics(sqlite3_file* /*file*/) { return SQLITE_IOCAP_POWERSAF
 // crash may have left anything in it; later ones join it. One that comes while it is being
 // started is told to try again.
 int OpenIndex(FileState& state) {
-  Opened opened = state.vfs.root().Open(state.name + "-shm", O_RDWR | O_CREAT);
-  if (!opened.ok()) {
-    if (!opened.refused.empty()) state.vfs.Refuse(opened);
-    return SQLITE_CANTOPEN;
-  }
   auto index = std::make_unique<SharedIndex>();
-  index->file = std::move(opened.file);
+  index->file = state.vfs.Open(state.name + "-shm", O_RDWR | O_CREAT);
+  if (!index->file.is_open()) return SQLITE_CANTOPEN;
   const int descriptor = index->file.get();
   const int held = HeldAgainstWriting(descriptor, kIndexInUse);
   if (held < 0) return SQLITE_IOERR_LOCK;
@@ -393,12 +390,8 @@ int OpenFile(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fl
     int access = (flags & SQLITE_OPEN_READWRITE) != 0 ? O_RDWR : O_RDONLY;
     if ((flags & SQLITE_OPEN_CREATE) != 0) access |= O_CREAT;
     if ((flags & SQLITE_OPEN_EXCLUSIVE) != 0) access |= O_EXCL;
-    Opened opened = owner.root().Open(state->name, access);
-    if (!opened.ok()) {
-      if (!opened.refused.empty()) owner.Refuse(opened);
-      return SQLITE_CANTOPEN;
-    }
-    state->descriptor = std::move(opened.file);
+    state->descriptor = owner.Open(state->name, access);
+    if (!state->descriptor.is_open()) return SQLITE_CANTOPEN;
     if ((flags & SQLITE_OPEN_DELETEONCLOSE) != 0)
       ::unlinkat(owner.root().descriptor(), name, 0);  // It is open, and needs no name.
     state->sync_folder = (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0;
@@ -487,5 +480,11 @@ StoreVfs::StoreVfs(Beneath root) : root_(std::move(root)) {
 }
 
 StoreVfs::~StoreVfs() { sqlite3_vfs_unregister(&vfs_); }
+
+FileDescriptor StoreVfs::Open(const std::string& name, int flags) {
+  Opened opened = root_.Open(name, flags);
+  if (!opened.refused.empty()) refusal_ = opened.Why();
+  return std::move(opened.file);
+}
 
 }  // namespace stel

@@ -29,7 +29,9 @@ class StoreVfs {
   const std::string& refusal() const { return refusal_; }
 
   const Beneath& root() const { return root_; }
-  void Refuse(const Opened& opened) { refusal_ = opened.Why(); }
+
+  // A file of the store in the root, or a closed descriptor, with the refusal kept if it was one.
+  FileDescriptor Open(const std::string& name, int flags);
 
  private:
   Beneath root_;
