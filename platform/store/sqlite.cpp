@@ -10,6 +10,12 @@
 namespace stel {
 
 Status Database::StatusFor(int result) {
+  // A refusal belongs to the call that met it.
+  if (files_.has_refusal()) {
+    refusal_ = files_.TakeRefusal();
+  } else if (!refusal_.empty()) {
+    refusal_.clear();
+  }
   switch (result) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -39,6 +45,7 @@ Database::Database(StoreVfs& files, const std::string& name)
       name.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
       files.name());
   handle_.reset(opened);
+  refusal_ = files.TakeRefusal();
   if (result != SQLITE_OK) {
     throw StartError("cannot open the store " + (files.root().path() / name).string() + ": " +
                      last_error());
@@ -55,51 +62,22 @@ bool Database::RollBack() {
   return !in_transaction();
 }
 
-Status Database::WriteAheadOfCommit(std::int64_t bytes) {
+Status Database::WriteAheadOfCommit() {
   if (damaged_) return Status::kIoError;
+  // The flush leaves the pages that a running statement holds, which the commit would write
+  // with no room made for them.
+  for (sqlite3_stmt* statement = sqlite3_next_stmt(handle(), nullptr); statement != nullptr;
+       statement = sqlite3_next_stmt(handle(), statement)) {
+    Check(sqlite3_stmt_busy(statement) == 0, "no statement runs while a commit is readied");
+  }
   if (const Status flushed = StatusFor(sqlite3_db_cacheflush(handle())); flushed != Status::kOk)
     return flushed;
-
-  sqlite3_file* log = nullptr;
+  // All that is left is the page that the database keeps for as long as it is open, the first:
+  // the commit writes it, changed or not, as the frame that marks the commit.
   sqlite3_file* store = nullptr;
-  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
   sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
-  // A transaction that has written nothing may have no log open yet, in a store that another
-  // program has taken out of the write-ahead log meanwhile.
-  if (log == nullptr || log->pMethods == nullptr || store == nullptr) return Status::kIoError;
-  // The blocks of a hinted size are allocated only for a file with a chunk size.
-  int chunk = 64 * 1024;
-  sqlite3_int64 size = 0;
-  int result = log->pMethods->xFileSize(log, &size);
-  if (result == SQLITE_OK)
-    result = log->pMethods->xFileControl(log, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
-  sqlite3_int64 room = size + bytes;
-  if (result == SQLITE_OK) result = log->pMethods->xFileControl(log, SQLITE_FCNTL_SIZE_HINT, &room);
-  if (result != SQLITE_OK) return StatusFor(result);
-
-  // Each frame of the log has its entry in the shared index, whose regions are made as the log
-  // grows. The region of the last frame that fits in the log is made now, and all before it.
-  constexpr sqlite3_int64 kLogHeader = 32;
-  constexpr sqlite3_int64 kFrameHeader = 24;
-  constexpr sqlite3_int64 kFramesInRegion = 4096;
-  constexpr sqlite3_int64 kIndexHeaderEntries = 34;  // The first region holds the index's header.
-  constexpr int kRegionSize = 32 * 1024;
-  const sqlite3_int64 last_frame = (room - kLogHeader) / (page_size() + kFrameHeader);
-  const auto region = static_cast<int>((last_frame + kIndexHeaderEntries - 1) / kFramesInRegion);
-  void volatile* mapped = nullptr;
-  return StatusFor(store->pMethods->xShmMap(store, region, kRegionSize, 1, &mapped));
-}
-
-int Database::page_size() const {
-  sqlite3_stmt* query = nullptr;
-  int size = 0;
-  if (sqlite3_prepare_v2(handle(), "PRAGMA page_size", -1, &query, nullptr) == SQLITE_OK &&
-      sqlite3_step(query) == SQLITE_ROW) {
-    size = sqlite3_column_int(query, 0);
-  }
-  sqlite3_finalize(query);
-  Check(size > 0, "every store has a page size");
-  return size;
+  Check(store != nullptr && store->pMethods != nullptr, "an open database has its file");
+  return StatusFor(StoreVfs::MakeRoomForFrames(store, 1));
 }
 
 void Database::SetPatience(std::chrono::milliseconds patience) {
@@ -113,7 +91,7 @@ bool Database::changed_a_row() const { return sqlite3_changes(handle()) > 0; }
 std::int64_t Database::last_inserted_id() const { return sqlite3_last_insert_rowid(handle()); }
 
 std::string Database::last_error() const {
-  return files_.refusal().empty() ? sqlite3_errmsg(handle()) : files_.refusal();
+  return refusal_.empty() ? sqlite3_errmsg(handle()) : refusal_;
 }
 
 std::int64_t Database::file_size() const {

@@ -31,8 +31,9 @@ class Database {
   bool RollBack();
 
   // Writes the changes of the open transaction to the write-ahead log, not yet committed, and
-  // makes room in the log and its index for `bytes` more: what the commit will still write.
-  Status WriteAheadOfCommit(std::int64_t bytes);
+  // makes room in the log and its index for what the commit will still write. No statement may
+  // be running.
+  Status WriteAheadOfCommit();
 
   // How long a statement waits for another process's write before it answers 84.
   void SetPatience(std::chrono::milliseconds patience);
@@ -40,9 +41,8 @@ class Database {
   bool in_transaction() const;
   bool changed_a_row() const;
   std::int64_t last_inserted_id() const;
-  // What SQLite or the files said last.
+  // What SQLite or the files said of the last call.
   std::string last_error() const;
-  int page_size() const;
   std::int64_t file_size() const;
   sqlite3* handle() const { return handle_.get(); }
 
@@ -51,7 +51,8 @@ class Database {
 
   Status StatusFor(int result);
 
-  const StoreVfs& files_;
+  StoreVfs& files_;
+  std::string refusal_;  // Met by the last call.
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_;
   bool damaged_ = false;
 };

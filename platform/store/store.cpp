@@ -119,9 +119,7 @@ Status Store::Begin() {
 Status Store::PrepareToEnd() {
   if (!in_transaction_) return Status::kNoTransaction;
   if (TransactionIsLost()) return Status::kIoError;
-  // The commit record is one page, or a few more that SQLite held on to.
-  constexpr std::int64_t kCommitRoom = std::int64_t{64} * 1024;
-  return database_.WriteAheadOfCommit(kCommitRoom);
+  return database_.WriteAheadOfCommit();
 }
 
 Status Store::End() {

@@ -34,16 +34,25 @@ class Opener {
   }
 
   // For a new store, and for one that another program has taken out of it: the store's
-  // transactions rely on the write-ahead log. Several processes may get here together.
+  // transactions rely on the write-ahead log. Several processes may get here together. The
+  // pragma answers with the mode that the store is in afterwards, which stays another one where
+  // the log cannot be kept.
   void UseWriteAheadLog(std::chrono::milliseconds patience) {
     // The switch does not wait for others by itself.
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    Status status = Status::kOk;
-    while ((status = database_.Execute("PRAGMA journal_mode = WAL")) == Status::kLocked &&
-           std::chrono::steady_clock::now() < deadline) {
+    Statement switch_to_log(database_, "PRAGMA journal_mode = WAL");
+    for (;;) {
+      Query query(switch_to_log);
+      const Status status = query.Step();
+      if (status == Status::kOk) {
+        if (const std::string_view mode = query.bytes(0); mode != "wal")
+          Refuse("it cannot keep its write-ahead log; its journal mode is " + std::string(mode));
+        return;
+      }
+      if (status != Status::kLocked || std::chrono::steady_clock::now() >= deadline)
+        Require(status);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    Require(status);
   }
 
   void Initialise() {

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -25,8 +29,19 @@ constexpr off_t kSharedSize = 510;
 // connection that uses the index holds.
 constexpr off_t kIndexLocks = off_t{22 + SQLITE_SHM_NLOCK} * 4;
 constexpr off_t kIndexInUse = kIndexLocks + SQLITE_SHM_NLOCK;
+constexpr int kWriteLock = 0;       // Of the index, held by the one writer of the log.
+constexpr int kCheckpointLock = 1;  // Held while the log is copied into the database.
 
-constexpr off_t kSystemPage = 4096;
+// The log: a header, then frames of a header and a page each.
+constexpr sqlite3_int64 kLogHeader = 32;
+constexpr sqlite3_int64 kFrameHeader = 24;
+// The index: regions of entries for 4096 frames each; the first region's header takes the room
+// of 34 of them.
+constexpr int kRegionSize = 32 * 1024;
+constexpr sqlite3_int64 kFramesInRegion = 4096;
+constexpr sqlite3_int64 kIndexHeaderEntries = 34;
+
+constexpr off_t kBlock = 4096;
 constexpr int kSectorSize = 4096;
 
 // A lock of that type (F_RDLCK, F_WRLCK or F_UNLCK) on bytes of a file.
@@ -53,31 +68,75 @@ int HeldAgainstWriting(int file, off_t start) {
 
 int WriteFailure() { return errno == ENOSPC || errno == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE; }
 
-// The shared index of a database's log, mapped region by region.
+bool ReadAll(int file, void* buffer, std::size_t size, off_t offset) {
+  return ::pread(file, buffer, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Which file it is: the one in which the device and the inode were found.
+struct Identity {
+  bool IsOf(const struct stat& status) const {
+    return status.st_dev == device && status.st_ino == inode;
+  }
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+Identity IdentityOf(int file) {
+  struct stat status {};
+  return ::fstat(file, &status) == 0 ? Identity{status.st_dev, status.st_ino} : Identity{};
+}
+
+// The shared index of a database's log, mapped in units of whole memory pages: a region where
+// a page holds one or more of them, several regions in one page where the page is larger.
 struct SharedIndex {
   SharedIndex() = default;
   SharedIndex(const SharedIndex&) = delete;
   SharedIndex& operator=(const SharedIndex&) = delete;
   ~SharedIndex() {
-    for (void* region : regions) ::munmap(region, static_cast<std::size_t>(region_size));
+    for (void* mapping : mappings) ::munmap(mapping, mapping_size);
   }
 
   FileDescriptor file{-1};
-  std::vector<void*> regions;
-  int region_size = 0;
+  Identity identity;
+  std::vector<void*> mappings;
+  std::vector<char*> regions;
+  std::size_t mapping_size = 0;
 };
 
-struct FileState {
+}  // namespace
+
+struct StoreVfs::FileState {
+  enum class Kind { kDatabase, kLog, kOther };
+
   explicit FileState(StoreVfs& owner) : vfs(owner) {}
 
   StoreVfs& vfs;
   FileDescriptor descriptor{-1};
+  Kind kind = Kind::kOther;
   std::string name;  // In the root; empty for a temporary file.
+  Identity identity;
   int lock = SQLITE_LOCK_NONE;
   int chunk = 0;             // Of allocation, in bytes; 0 for none.
   bool sync_folder = false;  // The file is new: its name must reach the disk with it.
+
+  // A database's, with SQLite's name for it, by which its log finds it.
+  const char* sqlite_name = nullptr;
+  FileState* log = nullptr;
   std::unique_ptr<SharedIndex> index;
+  // The root's change time when its names were last found to be this database's files, and
+  // whether a change since then is sure to have moved it.
+  struct timespec root_changed {};
+  bool root_change_shows = false;
+
+  // A log's.
+  FileState* database = nullptr;
+  // Where the frames that the running write transaction has written end; 0 before the first.
+  sqlite3_int64 frames_end = 0;
 };
+
+namespace {
+
+using FileState = StoreVfs::FileState;
 
 // What SQLite allocates for a file: its part, then ours.
 struct File {
@@ -90,13 +149,64 @@ FileState& StateOf(sqlite3_file* file) { return *reinterpret_cast<File*>(file)->
 int DescriptorOf(sqlite3_file* file) { return StateOf(file).descriptor.get(); }
 StoreVfs& Owner(sqlite3_vfs* vfs) { return *static_cast<StoreVfs*>(vfs->pAppData); }
 
-int SyncFolder(const Beneath& root) {
+// As SQLite's own files do, a folder that cannot be synced fails nothing: the file's own sync
+// has done what can be done.
+void SyncFolder(const Beneath& root) {
   const FileDescriptor folder(::openat(root.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return folder.is_open() && ::fsync(folder.get()) == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+  if (folder.is_open()) static_cast<void>(::fsync(folder.get()));
+}
+
+bool IsNamed(const FileState& owner, const std::string& name, const Identity& identity) {
+  struct stat status {};
+  return ::fstatat(owner.vfs.root().descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) ==
+             0 &&
+         identity.IsOf(status);
+}
+
+bool Before(const struct timespec& one, const struct timespec& other) {
+  return one.tv_sec != other.tv_sec ? one.tv_sec < other.tv_sec : one.tv_nsec < other.tv_nsec;
+}
+
+bool Same(const struct timespec& one, const struct timespec& other) {
+  return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
+}
+
+// Whether the database's name and those of its log and index still give the files that it has
+// open. A name changes only with a change of the root's entries, which moves the root's change
+// time, so the names are looked up again only when it has moved, or when the last look fell
+// within the clock's tick of a change, which a later change in the same tick would not move.
+int RequireOwnFiles(FileState& database, int failure) {
+  struct timespec now {};
+  struct stat root {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const bool root_known = ::fstat(database.vfs.root().descriptor(), &root) == 0;
+  if (root_known && database.root_change_shows && Same(root.st_ctim, database.root_changed))
+    return SQLITE_OK;
+
+  std::string moved;
+  if (!IsNamed(database, database.name, database.identity)) moved = database.name;
+  if (database.log != nullptr && !IsNamed(database, database.log->name, database.log->identity))
+    moved = database.log->name;
+  if (database.index && !IsNamed(database, database.name + "-shm", database.index->identity))
+    moved = database.name + "-shm";
+  if (!moved.empty()) {
+    database.vfs.Refuse("Refused " + (database.vfs.root().path() / moved).string() +
+                        ": it was removed or replaced while the store was in use");
+    return failure;
+  }
+  database.root_changed = root.st_ctim;
+  database.root_change_shows = root_known && Before(root.st_ctim, now);
+  return SQLITE_OK;
 }
 
 int Close(sqlite3_file* file) {
-  delete reinterpret_cast<File*>(file)->state;
+  FileState* state = reinterpret_cast<File*>(file)->state;
+  if (state->kind == FileState::Kind::kDatabase) {
+    state->vfs.Leave(state);
+    if (state->log != nullptr) state->log->database = nullptr;
+  }
+  if (state->database != nullptr) state->database->log = nullptr;
+  delete state;
   return SQLITE_OK;
 }
 
@@ -118,14 +228,24 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
 }
 
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+  FileState& state = StateOf(file);
+  FileState* database = state.kind == FileState::Kind::kLog ? state.database : &state;
+  if (state.kind != FileState::Kind::kOther && database != nullptr) {
+    if (const int result = RequireOwnFiles(*database, SQLITE_IOERR_WRITE); result != SQLITE_OK)
+      return result;
+  }
   const auto* bytes = static_cast<const char*>(buffer);
   const auto wanted = static_cast<std::size_t>(amount);
   for (std::size_t done = 0; done < wanted;) {
-    const ssize_t written = ::pwrite(DescriptorOf(file), bytes + done, wanted - done,
+    const ssize_t written = ::pwrite(state.descriptor.get(), bytes + done, wanted - done,
                                      static_cast<off_t>(offset + static_cast<sqlite3_int64>(done)));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return WriteFailure();
     done += static_cast<std::size_t>(written);
+  }
+  // A header at the start of the log starts it afresh; frames follow one another.
+  if (state.kind == FileState::Kind::kLog) {
+    state.frames_end = offset == 0 ? kLogHeader : std::max(state.frames_end, offset + amount);
   }
   return SQLITE_OK;
 }
@@ -144,8 +264,8 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
 int Sync(sqlite3_file* file, int /*flags*/) {
   FileState& state = StateOf(file);
   if (::fdatasync(state.descriptor.get()) != 0) return SQLITE_IOERR_FSYNC;
-  if (!std::exchange(state.sync_folder, false)) return SQLITE_OK;
-  return SyncFolder(state.vfs.root());
+  if (std::exchange(state.sync_folder, false)) SyncFolder(state.vfs.root());
+  return SQLITE_OK;
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -167,15 +287,26 @@ int Allocate(const FileState& state, sqlite3_int64 size) {
   return error == 0 ? SQLITE_OK : WriteFailure();
 }
 
-// Whether the file's name in the root now names another file, or none.
-bool HasMoved(const FileState& state) {
-  struct stat named {};
-  struct stat opened {};
-  return ::fstatat(state.vfs.root().descriptor(), state.name.c_str(), &named,
-                   AT_SYMLINK_NOFOLLOW) != 0 ||
-         ::fstat(state.descriptor.get(), &opened) != 0 || named.st_ino != opened.st_ino ||
-         named.st_dev != opened.st_dev;
+// Allocates the blocks of those bytes and leaves the file's length as it is. Where the file system
+// cannot, the part past the end is written with zeros, which is what a file that grows is given.
+int Reserve(int file, off_t start, off_t end) {
+  if (::fallocate(file, FALLOC_FL_KEEP_SIZE, start, end - start) == 0) return SQLITE_OK;
+  if (errno != EOPNOTSUPP) return WriteFailure();
+  struct stat status {};
+  if (::fstat(file, &status) != 0) return SQLITE_IOERR_FSTAT;
+  const std::vector<char> zeros(static_cast<std::size_t>(kBlock), 0);
+  for (off_t at = std::max(start, status.st_size); at < end;) {
+    const ssize_t written =
+        ::pwrite(file, zeros.data(), static_cast<std::size_t>(std::min(end - at, kBlock)), at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return WriteFailure();
+    at += written;
+  }
+  return SQLITE_OK;
 }
+
+// Whether the file's name in the root now names another file, or none.
+bool HasMoved(const FileState& state) { return !IsNamed(state, state.name, state.identity); }
 
 int FileControl(sqlite3_file* file, int operation, void* argument) {
   FileState& state = StateOf(file);
@@ -262,6 +393,79 @@ int SectorSize(sqlite3_file* /*file*/) { return kSectorSize; }
 
 int DeviceCharacteristics(sqlite3_file* /*file*/) { return SQLITE_IOCAP_POWERSAFE_OVERWRITE; }
 
+// The index's header, of which SQLite keeps two copies, in the byte order of the machine.
+struct IndexHeader {
+  std::uint32_t version;
+  std::uint32_t unused;
+  std::uint32_t change;
+  std::uint8_t is_initialised;
+  std::uint8_t big_endian_checksums;
+  std::uint16_t page_size;  // 65536 is written as 1.
+  std::uint32_t last_frame;
+  std::uint32_t pages;
+  std::array<std::uint32_t, 2> last_frame_checksum;
+  std::array<std::uint8_t, 8> salt;  // As the log's header has it.
+  std::array<std::uint32_t, 2> checksum;
+
+  bool operator==(const IndexHeader&) const = default;
+
+  sqlite3_int64 frame_size() const {
+    return (page_size & 0xfe00) + ((page_size & 1) << 16) + kFrameHeader;
+  }
+};
+static_assert(sizeof(IndexHeader) == 48);
+
+// The header as a writer left it whole: its two copies agree.
+bool ReadIndexHeader(int index, IndexHeader& header) {
+  std::array<IndexHeader, 2> copies{};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!ReadAll(index, copies.data(), sizeof copies, 0)) return false;
+    if (copies[0] == copies[1]) {
+      header = copies[0];
+      return true;
+    }
+  }
+  return false;
+}
+
+std::uint32_t BigEndian(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Whether the log holds the last frame that the index knows of: its salt and checksum. A log
+// that was removed or replaced under the index's other users does not.
+bool LogHoldsIndex(int log, const IndexHeader& header) {
+  if (header.is_initialised == 0 || header.last_frame == 0) return true;
+  std::array<std::uint8_t, kLogHeader> log_header{};
+  std::array<std::uint8_t, kFrameHeader> frame{};
+  const sqlite3_int64 frame_at = kLogHeader + (header.last_frame - 1) * header.frame_size();
+  return ReadAll(log, log_header.data(), log_header.size(), 0) &&
+         ReadAll(log, frame.data(), frame.size(), static_cast<off_t>(frame_at)) &&
+         std::equal(header.salt.begin(), header.salt.end(), log_header.begin() + 16) &&
+         std::equal(header.salt.begin(), header.salt.end(), frame.begin() + 8) &&
+         BigEndian(&frame[16]) == header.last_frame_checksum[0] &&
+         BigEndian(&frame[20]) == header.last_frame_checksum[1];
+}
+
+// A connection that joins an index that others use must find in its log what the index says.
+// A writer may change both meanwhile, so it is only a mismatch when the index stayed the same.
+int RequireLogOfIndex(const FileState& database, int index) {
+  if (database.log == nullptr) return SQLITE_OK;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    IndexHeader before{};
+    IndexHeader after{};
+    if (!ReadIndexHeader(index, before)) return SQLITE_BUSY;
+    if (LogHoldsIndex(database.log->descriptor.get(), before)) return SQLITE_OK;
+    if (ReadIndexHeader(index, after) && after == before) {
+      database.vfs.Refuse("Refused " + (database.vfs.root().path() / database.log->name).string() +
+                          ": it is not the log that the store's other users write");
+      return SQLITE_IOERR_SHMOPEN;
+    }
+  }
+  return SQLITE_BUSY;
+}
+
 // The first connection to use the index finds nobody else holding it, and starts it afresh, for a
 // crash may have left anything in it; later ones join it. One that comes while it is being
 // started is told to try again.
@@ -270,6 +474,7 @@ int OpenIndex(FileState& state) {
   index->file = state.vfs.Open(state.name + "-shm", O_RDWR | O_CREAT);
   if (!index->file.is_open()) return SQLITE_CANTOPEN;
   const int descriptor = index->file.get();
+  index->identity = IdentityOf(descriptor);
   const int held = HeldAgainstWriting(descriptor, kIndexInUse);
   if (held < 0) return SQLITE_IOERR_LOCK;
   if (held == F_WRLCK) return SQLITE_BUSY;
@@ -280,7 +485,24 @@ int OpenIndex(FileState& state) {
   }
   if (const int result = Lock(descriptor, F_RDLCK, kIndexInUse, 1); result != SQLITE_OK)
     return result;
+  if (held == F_RDLCK) {
+    if (const int result = RequireLogOfIndex(state, descriptor); result != SQLITE_OK)
+      return result;
+  }
   state.index = std::move(index);
+  return SQLITE_OK;
+}
+
+// Gives the file that length, a byte in each block, so that the blocks are there: a mapped page
+// that the disk has no room for would fault when it is first written.
+int Lengthen(int file, off_t length) {
+  struct stat status {};
+  if (::fstat(file, &status) != 0) return SQLITE_IOERR_SHMSIZE;
+  for (off_t block = status.st_size / kBlock; block < (length + kBlock - 1) / kBlock; ++block) {
+    if (::pwrite(file, "", 1, block * kBlock + kBlock - 1) != 1) {
+      return WriteFailure() == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_SHMSIZE;
+    }
+  }
   return SQLITE_OK;
 }
 
@@ -290,7 +512,6 @@ int MapIndex(sqlite3_file* file, int region, int region_size, int extend, void v
     if (const int result = OpenIndex(state); result != SQLITE_OK) return result;
   }
   SharedIndex& index = *state.index;
-  index.region_size = region_size;
   const auto wanted = static_cast<std::size_t>(region);
   if (wanted < index.regions.size()) {
     *mapped = index.regions[wanted];
@@ -299,33 +520,33 @@ int MapIndex(sqlite3_file* file, int region, int region_size, int extend, void v
   const int descriptor = index.file.get();
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return SQLITE_IOERR_SHMSIZE;
-  const off_t size = off_t{region + 1} * region_size;
-  if (status.st_size < size) {
-    if (extend == 0) {
-      *mapped = nullptr;
-      return SQLITE_OK;
-    }
-    // A byte in each page, so that the pages are there: a mapped page that the disk has no room
-    // for would fault when it is first written.
-    for (off_t page = status.st_size / kSystemPage; page < size / kSystemPage; ++page) {
-      if (::pwrite(descriptor, "", 1, page * kSystemPage + kSystemPage - 1) != 1) {
-        return WriteFailure() == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_SHMSIZE;
-      }
-    }
+  if (status.st_size < off_t{region + 1} * region_size && extend == 0) {
+    *mapped = nullptr;
+    return SQLITE_OK;
   }
-  while (index.regions.size() <= wanted) {
-    void* region_mapped =
-        ::mmap(nullptr, static_cast<std::size_t>(region_size), PROT_READ | PROT_WRITE, MAP_SHARED,
-               descriptor, static_cast<off_t>(index.regions.size()) * region_size);
-    if (region_mapped == MAP_FAILED) return SQLITE_IOERR_SHMMAP;
-    index.regions.push_back(region_mapped);
+  // Whole mappings: the rest of the last one's regions are zeros, which is what a new region is.
+  const auto size = static_cast<std::size_t>(region_size);
+  index.mapping_size = std::max(state.vfs.memory_page(), size);
+  const std::size_t per_mapping = index.mapping_size / size;
+  const std::size_t mappings = wanted / per_mapping + 1;
+  const auto length = static_cast<off_t>(mappings * index.mapping_size);
+  if (status.st_size < length) {
+    if (const int result = Lengthen(descriptor, length); result != SQLITE_OK) return result;
+  }
+  while (index.mappings.size() < mappings) {
+    void* mapping = ::mmap(nullptr, index.mapping_size, PROT_READ | PROT_WRITE, MAP_SHARED,
+                           descriptor, static_cast<off_t>(index.mappings.size() * index.mapping_size));
+    if (mapping == MAP_FAILED) return SQLITE_IOERR_SHMMAP;
+    index.mappings.push_back(mapping);
+    for (std::size_t part = 0; part < per_mapping; ++part)
+      index.regions.push_back(static_cast<char*>(mapping) + part * size);
   }
   *mapped = index.regions[wanted];
   return SQLITE_OK;
 }
 
 int LockIndex(sqlite3_file* file, int offset, int count, int flags) {
-  const FileState& state = StateOf(file);
+  FileState& state = StateOf(file);
   if (!state.index) return SQLITE_IOERR_SHMLOCK;
   short type = F_WRLCK;
   if ((flags & SQLITE_SHM_UNLOCK) != 0) {
@@ -333,7 +554,15 @@ int LockIndex(sqlite3_file* file, int offset, int count, int flags) {
   } else if ((flags & SQLITE_SHM_SHARED) != 0) {
     type = F_RDLCK;
   }
-  return Lock(state.index->file.get(), type, kIndexLocks + offset, count);
+  const bool for_writing = type == F_WRLCK && offset <= kCheckpointLock;
+  if (for_writing) {
+    if (const int result = RequireOwnFiles(state, SQLITE_IOERR_SHMLOCK); result != SQLITE_OK)
+      return result;
+  }
+  const int result = Lock(state.index->file.get(), type, kIndexLocks + offset, count);
+  if (result == SQLITE_OK && for_writing && offset == kWriteLock && state.log != nullptr)
+    state.log->frames_end = 0;
+  return result;
 }
 
 void IndexBarrier(sqlite3_file* /*file*/) { std::atomic_thread_fence(std::memory_order_seq_cst); }
@@ -392,9 +621,19 @@ int OpenFile(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fl
     if ((flags & SQLITE_OPEN_EXCLUSIVE) != 0) access |= O_EXCL;
     state->descriptor = owner.Open(state->name, access);
     if (!state->descriptor.is_open()) return SQLITE_CANTOPEN;
+    state->identity = IdentityOf(state->descriptor.get());
     if ((flags & SQLITE_OPEN_DELETEONCLOSE) != 0)
       ::unlinkat(owner.root().descriptor(), name, 0);  // It is open, and needs no name.
     state->sync_folder = (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0;
+  }
+  if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
+    state->kind = FileState::Kind::kDatabase;
+    state->sqlite_name = name;
+    owner.Enrol(state.get());
+  } else if ((flags & SQLITE_OPEN_WAL) != 0) {
+    state->kind = FileState::Kind::kLog;
+    state->database = owner.DatabaseNamed(sqlite3_filename_database(name));
+    if (state->database != nullptr) state->database->log = state.get();
   }
   if (flags_out != nullptr) *flags_out = flags;
   ours.state = state.release();
@@ -407,7 +646,8 @@ int Delete(sqlite3_vfs* vfs, const char* name, int sync_folder) {
   if (::unlinkat(root.descriptor(), name, 0) != 0) {
     return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
   }
-  return sync_folder != 0 ? SyncFolder(root) : SQLITE_OK;
+  if (sync_folder != 0) SyncFolder(root);
+  return SQLITE_OK;
 }
 
 // A file that is there and not a regular one is said to be, so that opening it is refused.
@@ -447,9 +687,17 @@ int CurrentTimeInt64(sqlite3_vfs* /*vfs*/, sqlite3_int64* now) {
   return System()->xCurrentTimeInt64(System(), now);
 }
 
+// The entry of that frame of the log is in this region of the index.
+int RegionOf(sqlite3_int64 frame) {
+  return static_cast<int>((frame + kIndexHeaderEntries - 1) / kFramesInRegion);
+}
+
 }  // namespace
 
-StoreVfs::StoreVfs(Beneath root) : root_(std::move(root)) {
+StoreVfs::StoreVfs(Beneath root, std::size_t memory_page)
+    : root_(std::move(root)),
+      memory_page_(memory_page > 0 ? memory_page
+                                   : static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
   static std::atomic<unsigned> count = 0;
   name_ = "stel-root-" + std::to_string(++count);
   vfs_ = {
@@ -483,8 +731,67 @@ StoreVfs::~StoreVfs() { sqlite3_vfs_unregister(&vfs_); }
 
 FileDescriptor StoreVfs::Open(const std::string& name, int flags) {
   Opened opened = root_.Open(name, flags);
-  if (!opened.refused.empty()) refusal_ = opened.Why();
+  if (!opened.refused.empty()) Refuse(opened.Why());
   return std::move(opened.file);
+}
+
+std::string StoreVfs::TakeRefusal() {
+  const std::scoped_lock lock(mutex_);
+  return std::exchange(refusal_, {});
+}
+
+bool StoreVfs::has_refusal() const {
+  const std::scoped_lock lock(mutex_);
+  return !refusal_.empty();
+}
+
+void StoreVfs::Refuse(std::string why) {
+  const std::scoped_lock lock(mutex_);
+  refusal_ = std::move(why);
+}
+
+void StoreVfs::Enrol(FileState* database) {
+  const std::scoped_lock lock(mutex_);
+  databases_.push_back(database);
+}
+
+void StoreVfs::Leave(FileState* database) {
+  const std::scoped_lock lock(mutex_);
+  std::erase(databases_, database);
+}
+
+StoreVfs::FileState* StoreVfs::DatabaseNamed(const char* sqlite_name) {
+  const std::scoped_lock lock(mutex_);
+  const auto found = std::ranges::find(databases_, sqlite_name, &FileState::sqlite_name);
+  return found != databases_.end() ? *found : nullptr;
+}
+
+// The next frames go where the transaction's last one ended; before it has written one, after
+// the log's last committed frame, or at its start if the log begins afresh.
+int StoreVfs::MakeRoomForFrames(sqlite3_file* database, int frames) {
+  if (database->pMethods != &kMethods) return SQLITE_MISUSE;
+  FileState& state = StateOf(database);
+  if (state.log == nullptr || !state.index) return SQLITE_MISUSE;
+  IndexHeader header{};
+  if (!ReadIndexHeader(state.index->file.get(), header)) return SQLITE_IOERR_SHMSIZE;
+  const sqlite3_int64 frame_size = header.frame_size();
+  std::vector<sqlite3_int64> starts = {state.log->frames_end};
+  if (state.log->frames_end == 0) starts = {kLogHeader + header.last_frame * frame_size, 0};
+  for (const sqlite3_int64 start : starts) {
+    const sqlite3_int64 end = std::max(start, kLogHeader) + frames * frame_size;
+    const sqlite3_int64 last_frame = (end - kLogHeader) / frame_size;
+    if (const int result = Reserve(state.log->descriptor.get(), static_cast<off_t>(start),
+                                   static_cast<off_t>(end));
+        result != SQLITE_OK) {
+      return result;
+    }
+    void volatile* mapped = nullptr;
+    if (const int result = MapIndex(database, RegionOf(last_frame), kRegionSize, 1, &mapped);
+        result != SQLITE_OK) {
+      return result;
+    }
+  }
+  return SQLITE_OK;
 }
 
 }  // namespace stel

@@ -5,11 +5,19 @@
 // The locks are those of SQLite's own files on Unix, at the same bytes, so that other programs
 // may read the store together with this one. They are held on open file descriptions rather than
 // processes, so that two connections of one process exclude each other as two processes do.
+//
+// A connection writes only to the files that its store's names still give: one whose log or index
+// was removed or replaced while it had them open would write where nobody else looks, and another
+// connection that joins an index only if the log holds what the index says. So no two connections
+// come to use two indexes, or two logs, of one store.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <cstddef>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/beneath.h"
 
@@ -17,7 +25,8 @@ namespace stel {
 
 class StoreVfs {
  public:
-  explicit StoreVfs(Beneath root);
+  // The index is mapped in units of the system's memory page, or of the size given.
+  explicit StoreVfs(Beneath root, std::size_t memory_page = 0);
   StoreVfs(const StoreVfs&) = delete;
   StoreVfs& operator=(const StoreVfs&) = delete;
   ~StoreVfs();
@@ -25,18 +34,36 @@ class StoreVfs {
   // To open a database with: its name is a file's name in the root.
   const char* name() const { return name_.c_str(); }
 
-  // Why a file of the store was not taken, for a line on the console: empty if none was refused.
-  const std::string& refusal() const { return refusal_; }
+  // Why the last file of the store that was refused, if any, and forgets it: each refusal is said
+  // for the call that met it.
+  std::string TakeRefusal();
+  bool has_refusal() const;
+  void Refuse(std::string why);
 
   const Beneath& root() const { return root_; }
+  std::size_t memory_page() const { return memory_page_; }
 
   // A file of the store in the root, or a closed descriptor, with the refusal kept if it was one.
   FileDescriptor Open(const std::string& name, int flags);
 
+  // For a database file of this VFS that is in a write transaction: makes room for `frames` more
+  // frames of its log where the transaction writes its next ones, and maps the index's entries
+  // for them, so that writing them cannot fail for want of room. The log keeps its length.
+  static int MakeRoomForFrames(sqlite3_file* database, int frames);
+
+  // The database files that are open, for their logs to find them by SQLite's name.
+  struct FileState;
+  void Enrol(FileState* database);
+  void Leave(FileState* database);
+  FileState* DatabaseNamed(const char* sqlite_name);
+
  private:
   Beneath root_;
+  std::size_t memory_page_;
   std::string name_;
+  mutable std::mutex mutex_;  // Connections of one process may open and close files together.
   std::string refusal_;
+  std::vector<FileState*> databases_;
   sqlite3_vfs vfs_{};
 };
 
