@@ -77,7 +77,19 @@ Status Database::WriteAheadOfCommit() {
   sqlite3_file* store = nullptr;
   sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
   Check(store != nullptr && store->pMethods != nullptr, "an open database has its file");
-  return StatusFor(StoreVfs::MakeRoomForFrames(store, 1));
+  return StatusFor(StoreVfs::MakeRoomForFrames(store, 1, page_size()));
+}
+
+int Database::page_size() const {
+  sqlite3_stmt* query = nullptr;
+  int size = 0;
+  if (sqlite3_prepare_v2(handle(), "PRAGMA page_size", -1, &query, nullptr) == SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW) {
+    size = sqlite3_column_int(query, 0);
+  }
+  sqlite3_finalize(query);
+  Check(size > 0, "every store has a page size");
+  return size;
 }
 
 void Database::SetPatience(std::chrono::milliseconds patience) {

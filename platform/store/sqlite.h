@@ -43,6 +43,7 @@ class Database {
   std::int64_t last_inserted_id() const;
   // What SQLite or the files said of the last call.
   std::string last_error() const;
+  int page_size() const;
   std::int64_t file_size() const;
   sqlite3* handle() const { return handle_.get(); }
 

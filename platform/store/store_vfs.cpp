@@ -409,6 +409,7 @@ struct IndexHeader {
 
   bool operator==(const IndexHeader&) const = default;
 
+  // Known once the log has a frame.
   sqlite3_int64 frame_size() const {
     return (page_size & 0xfe00) + ((page_size & 1) << 16) + kFrameHeader;
   }
@@ -768,13 +769,13 @@ StoreVfs::FileState* StoreVfs::DatabaseNamed(const char* sqlite_name) {
 
 // The next frames go where the transaction's last one ended; before it has written one, after
 // the log's last committed frame, or at its start if the log begins afresh.
-int StoreVfs::MakeRoomForFrames(sqlite3_file* database, int frames) {
+int StoreVfs::MakeRoomForFrames(sqlite3_file* database, int frames, int page_size) {
   if (database->pMethods != &kMethods) return SQLITE_MISUSE;
   FileState& state = StateOf(database);
   if (state.log == nullptr || !state.index) return SQLITE_MISUSE;
   IndexHeader header{};
   if (!ReadIndexHeader(state.index->file.get(), header)) return SQLITE_IOERR_SHMSIZE;
-  const sqlite3_int64 frame_size = header.frame_size();
+  const sqlite3_int64 frame_size = page_size + kFrameHeader;
   std::vector<sqlite3_int64> starts = {state.log->frames_end};
   if (state.log->frames_end == 0) starts = {kLogHeader + header.last_frame * frame_size, 0};
   for (const sqlite3_int64 start : starts) {

@@ -47,9 +47,10 @@ class StoreVfs {
   FileDescriptor Open(const std::string& name, int flags);
 
   // For a database file of this VFS that is in a write transaction: makes room for `frames` more
-  // frames of its log where the transaction writes its next ones, and maps the index's entries
-  // for them, so that writing them cannot fail for want of room. The log keeps its length.
-  static int MakeRoomForFrames(sqlite3_file* database, int frames);
+  // frames of its pages of that size, in its log where the transaction writes its next ones, and
+  // maps the index's entries for them, so that writing them cannot fail for want of room. The
+  // log keeps its length.
+  static int MakeRoomForFrames(sqlite3_file* database, int frames, int page_size);
 
   // The database files that are open, for their logs to find them by SQLite's name.
   struct FileState;

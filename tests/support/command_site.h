@@ -15,6 +15,19 @@ namespace stel {
 
 using Phones = std::multiset<std::string>;
 
+// For a child that runs the command: loads that library into it before the C library, with that
+// setting. Under AddressSanitizer too, which would want to come first.
+inline std::function<void()> Preloading(const char* library, const std::string& name,
+                                        const std::string& value) {
+  return [=] {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS",
+             (std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0").c_str(), 1);
+    ::setenv("LD_PRELOAD", library, 1);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  };
+}
+
 // A root with one client campaign for the real command, and its sending side. This process keeps
 // nothing of it open.
 class CommandSite {

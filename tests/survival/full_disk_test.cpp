@@ -66,7 +66,8 @@ struct TwoRuns {
 };
 
 // In a process of its own, which it ends.
-[[noreturn]] void RunTwiceOnADisk(const CommandSite& site, std::uintmax_t room,
+// With `fill_at_commit`, the first run fills the disk when it asks for the SQL commit.
+[[noreturn]] void RunTwiceOnADisk(const CommandSite& site, std::uintmax_t room, bool fill_at_commit,
                                   const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
@@ -76,10 +77,16 @@ struct TwoRuns {
   if (!MountDisk(disk, used + room, MS_REMOUNT)) std::_Exit(11);
 
   TwoRuns runs;
-  runs.first = site.StartRunIn(disk / "root").Wait();
+  const fs::path filler = disk / "filler";
+  runs.first =
+      site.StartRunIn(disk / "root", fill_at_commit
+                                         ? Preloading(FILL_AT_COMMIT, "STEL_FILL_AT_COMMIT", filler)
+                                         : std::function<void()>())
+          .Wait();
   runs.grown = UsedUnder(disk) - used;
   runs.delivered_first = site.Delivered(disk / "root").size();
   runs.recorded_first = site.Recorded(disk / "root").size();
+  fs::remove(filler);
   if (!MountDisk(disk, kRoomEnough, MS_REMOUNT)) std::_Exit(12);
   runs.second = site.StartRunIn(disk / "root").Wait();
   runs.everyone_reached_once = site.Delivered(disk / "root") == site.Everyone();
@@ -90,10 +97,10 @@ struct TwoRuns {
   std::_Exit(0);
 }
 
-TwoRuns RunTwice(const CommandSite& site, std::uintmax_t room) {
+TwoRuns RunTwice(const CommandSite& site, std::uintmax_t room, bool fill_at_commit = false) {
   site.EmptyTable();
   const TempFolder folder;
-  Child child([&]() -> int { RunTwiceOnADisk(site, room, folder / "results"); });
+  Child child([&]() -> int { RunTwiceOnADisk(site, room, fill_at_commit, folder / "results"); });
   EXPECT_EQ(child.Wait(), 0) << "a small file system cannot be mounted";
   TwoRuns runs;
   std::ifstream(folder / "results") >> runs.first >> runs.delivered_first >> runs.recorded_first >>
@@ -128,6 +135,18 @@ TEST(Survival, AFullDiskUnderTheStoreOfModeSSendsNobodyAMessageTwice) {
     EXPECT_TRUE(runs.everyone_recorded);
   }
   EXPECT_LT(kept, 10) << "the disk filled in too few runs";
+}
+
+// The store's commit follows the SQL commit, and writes only where room was made for it before.
+TEST(Survival, ADiskThatFillsAtTheSqlCommitStillKeepsTheRunWhole) {
+  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  const CommandSite site("S", kMembers);
+  const TwoRuns runs = RunTwice(site, kRoomEnough, true);
+  EXPECT_EQ(runs.delivered_first, kMembers);
+  EXPECT_EQ(runs.recorded_first, kMembers);
+  EXPECT_EQ(runs.second, 0);
+  EXPECT_TRUE(runs.everyone_reached_once) << "somebody got a second message";
+  EXPECT_TRUE(runs.everyone_recorded);
 }
 
 }  // namespace

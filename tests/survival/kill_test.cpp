@@ -76,14 +76,7 @@ TEST(Survival, AKillAtAWriteOfModeSRarelyRepeatsAnybody) {
   constexpr long kKills = 40;
   // The command, with the library that counts its writes, and this setting of it.
   const auto counted = [](const std::string& name, const std::string& value) {
-    return [=] {
-      // Under AddressSanitizer, which would want to come first.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      ::setenv("ASAN_OPTIONS",
-               (std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0").c_str(), 1);
-      ::setenv("LD_PRELOAD", KILL_AT_WRITE, 1);
-      ::setenv(name.c_str(), value.c_str(), 1);
-    };
+    return Preloading(KILL_AT_WRITE, name, value);
   };
   long writes = 0;
   {
