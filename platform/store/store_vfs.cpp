@@ -352,6 +352,12 @@ int LockFile(sqlite3_file* file, int level) {
     if (result == SQLITE_OK) state.lock = SQLITE_LOCK_RESERVED;
     return result;
   }
+  // The last connection to close takes the database to itself, copies the log into it and
+  // removes the log and the index by their names, which must still be its own.
+  if (state.kind == FileState::Kind::kDatabase) {
+    if (const int result = RequireOwnFiles(state, SQLITE_IOERR_LOCK); result != SQLITE_OK)
+      return result;
+  }
   if (state.lock < SQLITE_LOCK_PENDING) {
     const int result = Lock(descriptor, F_WRLCK, kPendingByte, 1);
     if (result != SQLITE_OK) return result;
@@ -572,8 +578,10 @@ void IndexBarrier(sqlite3_file* /*file*/) { std::atomic_thread_fence(std::memory
 int UnmapIndex(sqlite3_file* file, int remove) {
   FileState& state = StateOf(file);
   if (!state.index) return SQLITE_OK;
+  const bool own_name = IsNamed(state, state.name + "-shm", state.index->identity);
   state.index.reset();
-  if (remove != 0) ::unlinkat(state.vfs.root().descriptor(), (state.name + "-shm").c_str(), 0);
+  if (remove != 0 && own_name)
+    ::unlinkat(state.vfs.root().descriptor(), (state.name + "-shm").c_str(), 0);
   return SQLITE_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "platform/start_error.h"
+#include "platform/store/sqlite.h"
 #include "tests/platform/store_client.h"
 #include "tests/support/sql_database.h"
 
@@ -206,6 +207,59 @@ TEST(StoreFile, AStoreTakenOutOfItsLogIsPutBack) {
               testing::ElementsAre("delete"));
   RecordManager manager(folder / "store");
   EXPECT_THAT(QuerySqlite(folder / "store", "PRAGMA journal_mode"), testing::ElementsAre("wal"));
+}
+
+}  // namespace
+}  // namespace stel
+
+namespace stel {
+namespace {
+
+// A connection that opens the store while another uses it.
+struct Connection {
+  Connection(const TempFolder& folder, std::size_t memory_page = 0)
+      : files(Beneath(folder.path()), memory_page), database(files, "store") {}
+  StoreVfs files;
+  Database database;
+};
+
+// A log removed while its index is in use would be taken for an empty one, and what the index
+// says of it read from nothing. Each refusal is said once, for the call that met it.
+TEST(StoreFile, ALogThatLacksWhatItsIndexHoldsIsRefused) {
+  TempFolder folder;
+  Connection user(folder);
+  ASSERT_EQ(user.database.Execute("PRAGMA journal_mode = WAL; CREATE TABLE t (x)"), Status::kOk);
+  std::filesystem::remove(folder / "store-wal");
+
+  Connection newcomer(folder);
+  EXPECT_EQ(newcomer.database.Execute("SELECT * FROM t"), Status::kIoError);
+  EXPECT_THAT(newcomer.database.last_error(),
+              testing::EndsWith("store-wal: it is not the log that the store's other users write"));
+  EXPECT_EQ(newcomer.database.Execute("SELEC"), Status::kIoError);
+  EXPECT_THAT(newcomer.database.last_error(), testing::HasSubstr("syntax error"));
+}
+
+// On a system whose memory page holds several regions of the index, each mapping takes them all;
+// connections of both kinds share one index.
+TEST(StoreFile, TheIndexIsMappedInWholeMemoryPages) {
+  TempFolder folder;
+  Connection large_pages(folder, 64 * 1024);
+  Connection small_pages(folder);
+  const std::string insert =
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 9000) "
+      "INSERT INTO t SELECT x, randomblob(3000) FROM n";
+  ASSERT_EQ(large_pages.database.Execute("PRAGMA journal_mode = WAL; CREATE TABLE t (x, y)"),
+            Status::kOk);
+  ASSERT_EQ(large_pages.database.Execute("BEGIN; " + insert + "; COMMIT"), Status::kOk);
+  ASSERT_EQ(small_pages.database.Execute("BEGIN; " + insert + "; COMMIT"), Status::kOk);
+  EXPECT_GT(std::filesystem::file_size(folder / "store-shm"), 64 * 1024);
+  for (Connection* connection : {&large_pages, &small_pages}) {
+    Statement count(connection->database, "SELECT count(*) FROM t");
+    Query query(count);
+    ASSERT_EQ(query.Step(), Status::kOk);
+    EXPECT_EQ(query.number(0), 18000);
+  }
+  EXPECT_THAT(QuerySqlite(folder / "store", "PRAGMA integrity_check"), testing::ElementsAre("ok"));
 }
 
 }  // namespace
