@@ -59,22 +59,27 @@ bool ActivityFile::Write() {
     file_.emplace(std::move(opened.file));
   }
   if (!file_->is_open()) return true;  // Refused, and said so.
-  // One write for whole lines, so that the lines of several processes never mix. One that fails
-  // may leave part of a line.
-  if (whole_) return whole_ = file_->WriteAll(held_);
 
-  // A process killed in the middle of a write, or a full disk, may have left part of a line: the
-  // last byte tells, which is why the file is open for reading too. That line gets its line feed,
-  // once: the check and the write hold the file against other processes that are starting, so
-  // that only one of them adds it.
+  // A process killed in the middle of a write, or a full disk, may leave part of a line, at any
+  // moment of another process's run. So every write holds the file against the others, and
+  // starts with a line feed where the file does not end where this process left it and its last
+  // byte is not one, which is why the file is open for reading too. One write for whole lines,
+  // so that the lines of several processes never mix.
   if (::flock(file_->get(), LOCK_EX) != 0) return false;
-  const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get());
-  if (ends_whole == false) held_.insert(held_.begin(), '\n');
-  whole_ = ends_whole.has_value() && file_->WriteAll(held_);
+  struct stat status {};
+  bool written = ::fstat(file_->get(), &status) == 0;
+  if (written && status.st_size != end_) {
+    const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get());
+    written = ends_whole.has_value();
+    if (ends_whole == false) held_.insert(held_.begin(), '\n');
+  }
+  written = written && file_->WriteAll(held_);
   const int error = errno;
+  // Where this write ended, unless it failed and may have left part of a line.
+  end_ = written ? ::lseek(file_->get(), 0, SEEK_CUR) : -1;
   ::flock(file_->get(), LOCK_UN);
   errno = error;
-  return whole_;
+  return written;
 }
 
 }  // namespace stel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -42,7 +44,7 @@ class ActivityFile {
   std::string name_;
   Console& console_;
   std::optional<FileDescriptor> file_;  // Opened for the first record, so that readers write none.
-  bool whole_ = false;                  // Whether the file is known to end with a whole line.
+  off_t end_ = -1;  // Where this process's last write ended the file; -1 before the first.
   bool failed_ = false;
   bool holding_ = false;
   std::string held_;

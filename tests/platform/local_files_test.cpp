@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
+
+#include "platform/activity_file.h"
 #include "programa/services/local_file.h"
 #include "programa/services/system_records.h"
+#include "tests/support/child.h"
 #include "tests/support/installation.h"
 
 namespace stel {
@@ -72,6 +77,41 @@ TEST(LocalFiles, ATemporaryListIsPrivateUntilRemoved) {
   list.CloseUnchecked();
   kRemoveTempFile(site.outside, BytesOf(path), ServiceResult());
   EXPECT_TRUE(site.platform.files().idle());
+}
+
+}  // namespace
+}  // namespace stel
+
+namespace stel {
+namespace {
+
+// Another process dies in the middle of its write, after this one has written: this one's next
+// record starts a line of its own, and the cut line stays as it is.
+TEST(ActivityLog, ARecordNeverContinuesALineThatAnotherProcessCut) {
+  const TempFolder folder;
+  const Beneath root(folder.path());
+  Console console;
+  ActivityLogRecord record;
+  record.Inserts = Digits<7>(1);
+  ActivityFile log(root, "activity.log", console);
+  log.Receive(record);
+
+  Child cut([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{fs::file_size(folder / "activity.log") + 100, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ActivityFile other(root, "activity.log", console);
+    other.Receive(record);
+    return other.failed() ? 0 : 1;
+  });
+  ASSERT_EQ(cut.Wait(), 0);
+  log.Receive(record);
+  log.Receive(record);
+
+  constexpr std::size_t kWhole = sizeof(ActivityLogRecord);
+  EXPECT_THAT(Lines(ReadFile(folder / "activity.log")),
+              testing::ElementsAre(testing::SizeIs(kWhole), testing::SizeIs(100),
+                                   testing::SizeIs(kWhole), testing::SizeIs(kWhole)));
 }
 
 }  // namespace
