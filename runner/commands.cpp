@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error_report.h"
 #include "platform/siblings/sibling_files.h"
 #include "platform/system_services.h"
 #include "runner/loader.h"
@@ -52,6 +53,9 @@ bool Load(Caller& caller, const ProgramShape& file, std::istream& input) {
   return loader.Commit() == Status::kOk;
 }
 
+// The records are read in one snapshot of the store, so that a dump shows one moment: a load
+// that commits meanwhile is in it whole or not at all. The first get, outside it, opens the file,
+// and makes a user's missing work copy, which is a write.
 bool Dump(Caller& caller, const ProgramShape& file, std::ostream& output) {
   std::string line(file.record_length + 1, '\n');
   const auto get = [&](Operation operation) {
@@ -59,8 +63,15 @@ bool Dump(Caller& caller, const ProgramShape& file, std::ostream& output) {
         .Issue(file, operation, Bytes(line).first(file.record_length), {})
         .NoRowOn(Status::kEndOfFile);
   };
+  RecordManager& records = caller.platform().records();
   Answer answer = get(Operation::kGetFirst).NoRowOn(Status::kNotOpen);
+  if (answer.found()) {
+    if (const Status status = records.BeginReading(); status != Status::kOk)
+      return Fail(caller, "the store cannot be read: it answers " + Describe(status));
+    answer = get(Operation::kGetFirst);
+  }
   while (answer.found() && output << line) answer = get(Operation::kGetNext);
+  records.EndReading();
 
   if (!output.flush()) return Fail(caller, "cannot write the output");
   if (answer.failed() && IsAnswer(answer.status()))

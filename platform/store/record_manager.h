@@ -33,6 +33,10 @@ class RecordManager {
 
   bool HoldsRecords() { return store_.HoldsRecords(); }
 
+  // See Store::BeginReading.
+  Status BeginReading() { return store_.BeginReading(); }
+  void EndReading() { store_.EndReading(); }
+
   // See Store::PrepareToEnd.
   Status PrepareToEnd() { return store_.PrepareToEnd(); }
 

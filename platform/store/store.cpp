@@ -109,7 +109,7 @@ bool Store::HoldsRecords() {
 }
 
 Status Store::Begin() {
-  if (in_transaction_) return Status::kTransactionActive;
+  if (in_transaction_ || reading_) return Status::kTransactionActive;
   Status status = RestoreCreatedFiles();
   if (status == Status::kOk) status = LockForWriting();
   in_transaction_ = status == Status::kOk;
@@ -138,7 +138,21 @@ Status Store::Abort() {
   return Status::kOk;
 }
 
+// A read transaction of SQLite's takes its snapshot at its first read.
+Status Store::BeginReading() {
+  if (in_transaction_ || reading_) return Status::kTransactionActive;
+  Status status = database_.Execute("BEGIN DEFERRED; SELECT count(*) FROM files");
+  if (status != Status::kOk) database_.RollBack();
+  reading_ = status == Status::kOk;
+  return status;
+}
+
+void Store::EndReading() {
+  if (std::exchange(reading_, false)) database_.RollBack();
+}
+
 Status Store::MakeReady(const std::string& path, bool for_writing) {
+  if (reading_) return for_writing ? Status::kIoError : Status::kOk;
   if (in_transaction_) return for_writing && TransactionIsLost() ? Status::kIoError : Status::kOk;
   return created_.contains(path) ? RestoreCreatedFiles() : Status::kOk;
 }

@@ -53,6 +53,11 @@ class Store {
   // Files that the transaction has created remain, empty, unless they replaced another.
   Status Abort();
 
+  // Every get between these two sees the store as it was at the first, and waits for no writer.
+  // Nothing is written meanwhile: a write answers 2.
+  Status BeginReading();
+  void EndReading();
+
   // To be asked before every get or write on a file.
   Status MakeReady(const std::string& path, bool for_writing);
 
@@ -83,6 +88,7 @@ class Store {
   std::map<std::string, std::shared_ptr<KeyedTable>> tables_;  // Keeps their statements prepared.
 
   bool in_transaction_ = false;
+  bool reading_ = false;
   std::map<std::string, Entry> created_;  // In the running transaction, or the last aborted one.
 };
 
