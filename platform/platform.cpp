@@ -6,11 +6,14 @@
 #include "platform/siblings/sibling_files.h"
 #include "platform/siblings/sibling_routines.h"
 #include "platform/system_services.h"
+#include "programa/services/library_programs.h"
 
 namespace stel {
 
 Platform::Platform(const std::filesystem::path& root, Patience patience)
-    : root_(root), records_(root_.beneath(), RootFolder::kStore, patience) {
+    : root_(root),
+      records_(root_.beneath(), RootFolder::kStore, patience),
+      work_copy_runs_(root_.beneath(), RootFolder::kStore, patience.for_the_store) {
   AddLibraryPrograms();
   AddErrorReport(programs_, console_);
   AddSystemServices(programs_, records_, files_, activity_);
@@ -24,11 +27,28 @@ Platform::~Platform() { stel_attach(nullptr); }
 
 void Platform::AddLibraryPrograms() {
   for (std::size_t i = 0; const LibraryProgram* program = stel_program(i); ++i) {
-    programs_.Add(program->name,
-                  {program->parameter_count,
+    Program served{program->parameter_count,
                    [call = program->call](Host&, Arguments arguments) { return call(arguments); },
-                   [name = std::string(program->name)] { stel_release(name.c_str()); }});
+                   [name = std::string(program->name)] { stel_release(name.c_str()); }};
+    if (program->name == kLoanRun.name() || program->name == kLoanAndSavingsRun.name())
+      served = InTurnOfItsUser(program->name, std::move(served));
+    programs_.Add(program->name, std::move(served));
   }
+}
+
+Program Platform::InTurnOfItsUser(std::string_view name, Program program) {
+  program.call = [this, name = std::string(name), call = std::move(program.call)](
+                     Host& host, Arguments arguments) {
+    // A common area that is too short is the library's to refuse.
+    if (arguments.empty() || arguments[0].size() < sizeof(CommonArea)) return call(host, arguments);
+    const WorkCopyRuns::Turn turn = work_copy_runs_.Enter(RecordAt<CommonArea>(arguments[0]).UserId);
+    if (!turn.held.is_open()) {
+      console_.WriteError(name + ": " + turn.refusal + "; nothing was done");
+      return -1;
+    }
+    return call(host, arguments);
+  };
+  return program;
 }
 
 std::optional<std::string> Platform::ReadyToCommitSql() {

@@ -10,6 +10,7 @@
 #include "platform/progress_display.h"
 #include "platform/root_folder.h"
 #include "platform/standalone_host.h"
+#include "platform/work_copy_runs.h"
 #include "platform/store/record_manager.h"
 #include "programa/services/services.h"
 
@@ -35,6 +36,8 @@ class Platform {
 
  private:
   void AddLibraryPrograms();
+  // The generator that runs a user's work copies runs only in that user's turn.
+  Program InTurnOfItsUser(std::string_view name, Program program);
   void AddScreenRunTime();
 
   // An SQL commit delivers what the store's open transaction records, in another database. So
@@ -45,6 +48,7 @@ class Platform {
   RootFolder root_;
   Console console_;
   RecordManager records_;
+  WorkCopyRuns work_copy_runs_;
   LocalFiles files_{root_, console_};
   OdbcClient sql_{[this] { return ReadyToCommitSql(); }};
   ActivityFile activity_{root_.beneath(), RootFolder::kActivityLog, console_};

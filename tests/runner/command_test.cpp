@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "tests/support/institution.h"
 #include "tests/support/shell.h"
@@ -44,6 +46,80 @@ TEST_F(Command, DumpsWhatItLoadedInKeyOrder) {
     EXPECT_EQ(Run(std::string("dump ") + name).out, Line("0001", length));
   }
   EXPECT_EQ(Run("dump STELA26 --user OTHER").out, "");
+}
+
+// A dump reads one moment of the store: a load that commits meanwhile, with records before and
+// after all others in the key order, is in it whole or not at all.
+TEST_F(Command, ADumpShowsALoadThatCommitsMeanwhileWholeOrNotAtAll) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += Line("0001M" + std::to_string(100000 + i), 315);
+  ASSERT_EQ(Load("STELA47", many).status, 0);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string tag = "R" + std::to_string(round) + "-";
+    std::string ends;
+    for (int i = 100; i < 200; ++i) {
+      for (const char* end : {"0001A", "0001Z"}) ends += Line(end + tag + std::to_string(i), 315);
+    }
+    WriteFile(folder / "ends", ends);
+    ShellResult dump;
+    std::thread dumping([&] { dump = Run("dump STELA47"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const int loaded = Run("load STELA47 " + (folder / "ends").string()).status;
+    dumping.join();
+    ASSERT_EQ(loaded, 0);
+    ASSERT_EQ(dump.status, 0);
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (const std::string& line : Lines(dump.out)) {
+      first += line.starts_with("0001A" + tag) ? 1 : 0;
+      last += line.starts_with("0001Z" + tag) ? 1 : 0;
+    }
+    EXPECT_EQ(first, last);
+    EXPECT_THAT(first, testing::AnyOf(0U, 100U));
+  }
+}
+
+// Runs of one user's work copies take turns, in whatever processes they start: together they
+// record what one of them records alone.
+TEST_F(Command, RunsOfOneUsersWorkCopiesTakeTurns) {
+  ASSERT_EQ(Run("sample --members 3000").status, 0);
+  const auto copy = [&](const std::string& name) {
+    std::filesystem::copy(root, folder / name, std::filesystem::copy_options::recursive);
+    return folder / name;
+  };
+  // Member, campaign and number of each row of the user's history, in order.
+  const auto recorded_in = [](const std::filesystem::path& root) {
+    std::vector<std::string> rows;
+    for (const std::string& row : Lines(Stel(root, "dump STELA26").out))
+      rows.push_back(row.substr(4, 8) + row.substr(370, 10) + row.substr(410, 10));
+    std::ranges::sort(rows);
+    return rows;
+  };
+  for (const std::string generator : {"ENVIAMENSAJES", "VORAVORURARIRE"}) {
+    SCOPED_TRACE(generator);
+    const std::filesystem::path alone = copy(generator + "-alone");
+    ASSERT_EQ(Stel(alone, "run " + generator + " --company 0001").status, 0);
+    const std::vector<std::string> recorded = recorded_in(alone);
+    ASSERT_THAT(recorded, SizeIs(testing::Gt(100)));
+    ASSERT_EQ(std::ranges::adjacent_find(recorded), recorded.end());
+    for (const int together : {2, 3}) {
+      SCOPED_TRACE(std::to_string(together) + " together");
+      const std::filesystem::path shared = copy(generator + std::to_string(together));
+      std::vector<ShellResult> results(together);
+      std::vector<std::thread> runs;
+      for (ShellResult& result : results)
+        runs.emplace_back([&] { result = Stel(shared, "run " + generator + " --company 0001"); });
+      for (std::thread& run : runs) run.join();
+      for (const ShellResult& result : results) {
+        EXPECT_TRUE(result.status == 0 || (result.status == 1 && Lines(result.err).size() == 1))
+            << result.err;
+      }
+      const std::vector<std::string> rows = recorded_in(shared);
+      EXPECT_EQ(rows.size(), recorded.size());
+      EXPECT_TRUE(rows == recorded) << "not the rows of one run";
+    }
+  }
 }
 
 TEST_F(Command, EndsTheLineOfTheLogThatAKilledWriteLeftUnfinished) {

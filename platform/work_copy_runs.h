@@ -1,0 +1,34 @@
+// One run of a user's work copies at a time, in all processes of a root. The generators that run
+// them record whom they reach in the user's own history, and two runs side by side would both
+// find a member not yet recorded, and record the member twice.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/beneath.h"
+#include "programa/common/fields.h"
+
+namespace stel {
+
+class WorkCopyRuns {
+ public:
+  // The lock of each user is a byte of the store file, far past what SQLite locks or writes.
+  WorkCopyRuns(const Beneath& root, std::string store, std::chrono::milliseconds patience)
+      : root_(root), store_(std::move(store)), patience_(patience) {}
+
+  // The user's turn, held for as long as `held` lives: once the user's other run has ended, if
+  // that happens within the patience. Otherwise `held` is closed and `refusal` says why.
+  struct Turn {
+    FileDescriptor held{-1};
+    std::string refusal;
+  };
+  Turn Enter(const Text<8>& user) const;
+
+ private:
+  const Beneath& root_;
+  std::string store_;
+  std::chrono::milliseconds patience_;
+};
+
+}  // namespace stel
