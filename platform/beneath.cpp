@@ -54,6 +54,14 @@ std::string Match(int folder, const std::string& name, Beneath::Spelling spellin
   return match.value_or(name);
 }
 
+// Whether the name is one of a file in its folder: not empty, not the folder itself or the one
+// above it, and of one component.
+bool IsFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+constexpr const char* kNoFileName = "no name of a file in its folder";
+
 // Why `name` in the folder could not be opened as a folder, or as a regular file.
 void Explain(int folder, const std::string& name, bool as_folder, Opened& opened) {
   opened.error = errno;
@@ -86,10 +94,24 @@ Opened Beneath::Open(std::span<const std::string> names, int flags, Spelling spe
   Opened opened = Walk(names.first(names.size() - 1), false, spelling);
   if (!opened.ok()) return opened;
   const FileDescriptor folder = std::move(opened.file);
+  if (!IsFileName(names.back())) {
+    opened.place /= names.back();
+    opened.refused = kNoFileName;
+    return opened;
+  }
   const std::string name = Match(folder.get(), names.back(), spelling);
   opened.place /= name;
 
-  // Not blocking, so that a pipe cannot hold the open, nor a read or write before it is refused.
+  // What is there is looked at first, so that a pipe or a device is refused before it is opened,
+  // and its driver never runs.
+  struct stat looked {};
+  const bool there = ::fstatat(folder.get(), name.c_str(), &looked, AT_SYMLINK_NOFOLLOW) == 0;
+  if (there && (!S_ISREG(looked.st_mode) || looked.st_nlink > 1)) {
+    opened.refused = KindOf(looked);
+    return opened;
+  }
+  // Not blocking, so that a pipe put there meanwhile cannot hold the open, nor a read or write
+  // before it is refused.
   FileDescriptor file(::openat(folder.get(), name.c_str(),
                                flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   struct stat status {};
@@ -100,6 +122,9 @@ Opened Beneath::Open(std::span<const std::string> names, int flags, Spelling spe
   const bool known = ::fstat(file.get(), &status) == 0;
   if (known && (!S_ISREG(status.st_mode) || status.st_nlink > 1)) {
     opened.refused = KindOf(status);
+  } else if (known && there &&
+             (status.st_dev != looked.st_dev || status.st_ino != looked.st_ino)) {
+    opened.refused = "another file than the one that was there a moment before";
   } else if (known &&
              ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0) {
     opened.file = std::move(file);
@@ -116,6 +141,12 @@ Opened Beneath::Walk(std::span<const std::string> names, bool make, Spelling spe
   if (!opened.ok()) opened.error = errno;
   for (const std::string& given : names) {
     if (!opened.ok()) break;
+    if (!IsFileName(given)) {
+      opened.file = FileDescriptor(-1);
+      opened.place /= given;
+      opened.refused = kNoFileName;
+      break;
+    }
     const FileDescriptor folder = std::move(opened.file);
     const std::string name = Match(folder.get(), given, spelling);
     opened.place /= name;

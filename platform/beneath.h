@@ -2,7 +2,8 @@
 // followed in any component of a path, so nothing outside the folder is reached, whatever is
 // renamed or swapped in it while a command runs. A file is taken only if it is a regular file and
 // the only name of its bytes: a second name (a hard link) may lie anywhere, and a write through one
-// changes what both show. A pipe or a device is refused before it can block or take a byte.
+// changes what both show. A pipe or a device is refused before it is opened. Each name is one of
+// a file in its folder: an empty one, ".", ".." and one that holds "/" are refused.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -116,7 +117,9 @@ std::uint32_t MemberCount(const std::string& value) {
 
 void DefineVerbs(CLI::App& app, Options& options) {
   app.formatter(std::make_shared<FullHelp>());
-  app.add_option("--root", options.root, "The installation's folder; made ready if it is new")
+  app.add_option("--root", options.root,
+                 "The installation's folder; load and sample make it if it is new, dump and run "
+                 "need its store")
       ->required()
       ->type_name("DIR");
   app.require_subcommand(1)->fallthrough();
@@ -179,6 +182,17 @@ bool Perform(const std::string& verb, const Options& options, Caller& caller, st
   return RunGenerator(caller, *FindGenerator(options.program), phones);
 }
 
+// Whether the root holds a store, or may: something at the store's name, or a root that is no
+// folder, which the platform refuses with what it is.
+bool HoldsAStore(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::error_code unknown;
+  const fs::file_type folder = fs::status(root, unknown).type();
+  if (folder == fs::file_type::not_found) return false;
+  return folder != fs::file_type::directory ||
+         fs::symlink_status(root / RootFolder::kStore, unknown).type() != fs::file_type::not_found;
+}
+
 bool Execute(const std::string& verb, const Options& options) {
   std::ifstream input;
   if (verb == "load") {
@@ -187,6 +201,10 @@ bool Execute(const std::string& verb, const Options& options) {
       throw std::runtime_error("cannot read " + options.file + ": " + std::strerror(errno));
     }
   }
+  // Only a command that writes makes a root: a reader on a mistyped one would otherwise make an
+  // empty institution there, and say nothing.
+  if ((verb == "dump" || verb == "run") && !HoldsAStore(options.root))
+    throw std::runtime_error("no store in " + options.root + "; make one with sample or load");
   Caller caller(options.root, options.user);
   const bool done = Perform(verb, options, caller, input);
   // The log is the system's record of who changed what: a change that it lacks is a failure too.

@@ -740,7 +740,7 @@ StoreVfs::~StoreVfs() { sqlite3_vfs_unregister(&vfs_); }
 
 FileDescriptor StoreVfs::Open(const std::string& name, int flags) {
   Opened opened = root_.Open(name, flags);
-  if (!opened.refused.empty()) Refuse(opened.Why());
+  if (!opened.ok()) Refuse(opened.Why());
   return std::move(opened.file);
 }
 

@@ -34,8 +34,8 @@ class StoreVfs {
   // To open a database with: its name is a file's name in the root.
   const char* name() const { return name_.c_str(); }
 
-  // Why the last file of the store that was refused, if any, and forgets it: each refusal is said
-  // for the call that met it.
+  // Why the last file of the store that was refused or could not be opened, if any, and forgets
+  // it: each refusal is said for the call that met it.
   std::string TakeRefusal();
   bool has_refusal() const;
   void Refuse(std::string why);
@@ -43,7 +43,7 @@ class StoreVfs {
   const Beneath& root() const { return root_; }
   std::size_t memory_page() const { return memory_page_; }
 
-  // A file of the store in the root, or a closed descriptor, with the refusal kept if it was one.
+  // A file of the store in the root, or a closed descriptor, with the reason kept.
   FileDescriptor Open(const std::string& name, int flags);
 
   // For a database file of this VFS that is in a write transaction: makes room for `frames` more

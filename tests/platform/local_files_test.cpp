@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
 #include "platform/activity_file.h"
+#include "platform/beneath.h"
 #include "programa/services/local_file.h"
 #include "programa/services/system_records.h"
 #include "tests/support/child.h"
@@ -112,6 +116,43 @@ TEST(ActivityLog, ARecordNeverContinuesALineThatAnotherProcessCut) {
   EXPECT_THAT(Lines(ReadFile(folder / "activity.log")),
               testing::ElementsAre(testing::SizeIs(kWhole), testing::SizeIs(100),
                                    testing::SizeIs(kWhole), testing::SizeIs(kWhole)));
+}
+
+}  // namespace
+}  // namespace stel
+
+namespace stel {
+namespace {
+
+// Whatever its callers pass, a name reaches no file outside its folder, nor the folder itself.
+TEST(Beneath, TakesOnlyTheNamesOfFilesInTheirFolders) {
+  const TempFolder folder;
+  fs::create_directory(folder / "inner");
+  WriteFile(folder / "secret", "outside");
+  const Beneath inner(folder / "inner");
+  for (const std::string name : {"", ".", "..", "../secret", "a/b", "/"}) {
+    SCOPED_TRACE('"' + name + '"');
+    const Opened file = inner.Open(name, O_RDONLY);
+    EXPECT_FALSE(file.ok());
+    EXPECT_EQ(file.refused, "no name of a file in its folder");
+    const std::string path[] = {name, "file"};
+    EXPECT_FALSE(inner.Open(path, O_RDWR | O_CREAT, Beneath::Spelling::kExact).ok());
+    EXPECT_FALSE(inner.MakeFolders(path, Beneath::Spelling::kAnyCase).ok());
+  }
+  EXPECT_TRUE(fs::is_empty(folder / "inner"));
+}
+
+// A pipe is refused from what its name shows: opening it would run its driver's open.
+TEST(Beneath, RefusesAPipeWithoutOpeningIt) {
+  const TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(events, (folder / "pipe").c_str(), IN_OPEN), 0);
+  const Opened pipe = Beneath(folder.path()).Open("pipe", O_RDWR | O_CREAT);
+  EXPECT_EQ(pipe.refused, "a named pipe");
+  std::array<char, 4096> event{};
+  EXPECT_EQ(::read(events, event.data(), event.size()), -1) << "the pipe was opened";
+  ::close(events);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The stel command, as its users run it.
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,7 +37,6 @@ class Command : public testing::Test {
 
 TEST_F(Command, DumpsWhatItLoadedInKeyOrder) {
   const std::string with_any_byte = Line(std::string("0002\n\0\xFF\r", 8));
-  EXPECT_EQ(Run("dump STELA05").status, 0);
   ASSERT_EQ(Load("stela05", with_any_byte + Line("0001")).status, 0);
   EXPECT_EQ(Run("dump Stela05").out, Line("0001") + with_any_byte);
 
@@ -152,7 +152,23 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
     int status;
     const char* says;
   };
+  // A reader makes no root, nor a store in a root that has none.
+  for (const std::filesystem::path& empty : {root, folder / "empty"}) {
+    for (const char* reader : {"dump STELA05", "run ENVIEMENSAJES --company 0001"}) {
+      const ShellResult result = Stel(empty, reader);
+      EXPECT_EQ(result.status, 1) << reader;
+      EXPECT_THAT(Lines(result.err),
+                  ElementsAre("stel: no store in " + empty.string() +
+                              "; make one with sample or load"))
+          << reader;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root));
+    std::filesystem::create_directory(folder / "empty");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "empty"));
+
   // What is not known is named before anything missing is asked for.
+  ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
   const Case kCases[] = {
       {"", 2, "A subcommand is required"},
       {"frobnicate", 2, "not expected: frobnicate"},
@@ -163,7 +179,7 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
       {"dump STELA27 --user NINECHARS", 2, "NINECHARS"},
       {"dump STELA27 --user ../x", 1, "bad file name"},
       {"load STELA05 missing", 1, "missing"},
-      {"load STELA05 /", 1, "/"},
+      {"load STELA05 /", 1, "cannot read /: Is a directory"},
       {"run STELA05 --company 0001", 2, "STELA05"},
       {"run ENVIEMENSAJES", 2, "--company is required"},
       {"run ENVIEMENSAJES --colour red", 2, "not expected: --colour red"},
@@ -187,6 +203,20 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
   }
   EXPECT_THAT(Shell(STEL_COMMAND " --help").out,
               AllOf(HasSubstr("--phone"), HasSubstr("Exit status")));
+}
+
+// Another user, who may read the root and not write it.
+TEST_F(Command, SaysWhichFileOfTheStoreCannotBeOpenedAndWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "Only the superuser can run the command as another user.";
+  ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
+                                                  std::filesystem::perms::group_exec |
+                                                  std::filesystem::perms::others_exec);
+  const ShellResult result =
+      Shell("runuser -u nobody -- " STEL_COMMAND " --root " + root.string() + " dump STELA05");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(Lines(result.err), ElementsAre(AllOf(HasSubstr((root / "stel.db").string() + ": "),
+                                                   HasSubstr("Permission denied"))));
 }
 
 TEST_F(Command, WritesTheSameSampleIntoNewRootsOnly) {
