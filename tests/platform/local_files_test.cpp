@@ -142,6 +142,39 @@ TEST(Beneath, TakesOnlyTheNamesOfFilesInTheirFolders) {
   EXPECT_TRUE(fs::is_empty(folder / "inner"));
 }
 
+// Processes that write their first records at the same moment, to a log whose last line was cut:
+// the check of the last byte and the write hold the file, so that one of them ends that line.
+TEST(ActivityLog, ACutLastLineOfTheLogGetsOneLineFeed) {
+  const TempFolder folder;
+  WriteFile(folder / "activity.log", "cut");
+  int barrier[2];
+  ASSERT_EQ(::pipe(barrier), 0);
+  constexpr int kWriters = 16;
+  std::vector<std::unique_ptr<Child>> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.push_back(std::make_unique<Child>([&] {
+      ::close(barrier[1]);
+      const Beneath root(folder.path());
+      Console console;
+      ActivityFile log(root, "activity.log", console);
+      ActivityLogRecord record;
+      record.Inserts = Digits<7>(1);
+      char go = 0;
+      static_cast<void>(::read(barrier[0], &go, 1));  // Until the pipe is closed.
+      log.Receive(record);
+      return log.failed() ? 1 : 0;
+    }));
+  }
+  ::close(barrier[0]);
+  ::close(barrier[1]);
+  for (const auto& writer : writers) EXPECT_EQ(writer->Wait(), 0);
+  const std::vector<std::string> lines = Lines(ReadFile(folder / "activity.log"));
+  ASSERT_THAT(lines, testing::SizeIs(kWriters + 1));
+  EXPECT_EQ(lines[0], "cut");
+  EXPECT_THAT(std::vector(lines.begin() + 1, lines.end()),
+              testing::Each(testing::SizeIs(sizeof(ActivityLogRecord))));
+}
+
 // A pipe is refused from what its name shows: opening it would run its driver's open.
 TEST(Beneath, RefusesAPipeWithoutOpeningIt) {
   const TempFolder folder;
@@ -153,6 +186,34 @@ TEST(Beneath, RefusesAPipeWithoutOpeningIt) {
   std::array<char, 4096> event{};
   EXPECT_EQ(::read(events, event.data(), event.size()), -1) << "the pipe was opened";
   ::close(events);
+}
+
+}  // namespace
+}  // namespace stel
+
+namespace stel {
+namespace {
+
+// Of the names that differ only in case, the one spelt as asked is taken, else the first in
+// byte order, in the folders of the path too.
+TEST(LocalFiles, TakeTheNameSpeltAsAskedElseTheFirstInByteOrder) {
+  Installation site;
+  const fs::path folder = site.root / "C/karu/Externos";
+  for (const auto& [name, content] : {std::pair("lista.txt", "lower"), {"Lista.TXT", "mixed"},
+                                      {"LISTA.txt", "upper"}}) {
+    WriteFile(folder / name, content);
+  }
+  const auto first_line = [&](const char* path) {
+    LocalFile file(site.platform.files(), FileOrganisation::kLines);
+    Text<8> line;
+    EXPECT_EQ(file.Open(path, FileMode::kInput), FileStatus::kOk) << path;
+    EXPECT_EQ(file.ReadNext(BytesOf(line)), FileStatus::kOk) << path;
+    return std::string(line.trimmed());
+  };
+  EXPECT_EQ(first_line(R"(C:\KARU\EXTERNOS\LISTA.TXT)"), "upper");
+  EXPECT_EQ(first_line(R"(C:\karu\externos\Lista.TXT)"), "mixed");
+  EXPECT_EQ(first_line(R"(C:\karu\Externos\lista.txt)"), "lower");
+  EXPECT_EQ(first_line(R"(C:\karu\Externos\lista.TXT)"), "upper");
 }
 
 }  // namespace

@@ -17,9 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::AllOf;
-using testing::Each;
 using testing::HasSubstr;
-using testing::SizeIs;
 
 constexpr const char* kOutput = "C/karu/Externos/SMS.TXT";
 
@@ -184,27 +182,6 @@ TEST_F(HostileRoot, AFolderSwappedForALinkWhileRunsGoOnTakesNoWriteOutside) {
   EXPECT_FALSE(fs::exists(outside / "karu/Externos/SMS.TXT"));
   EXPECT_FALSE(fs::exists(outside / "SMS.TXT"));
   EXPECT_GT(refused, 0) << "the swaps never met a run";
-}
-
-TEST_F(HostileRoot, ACutLastLineOfTheLogGetsOneLineFeed) {
-  const fs::path root = NewRoot();
-  const fs::path log = root / "activity.log";
-  const std::string before = ReadFile(log) + "cut";
-  WriteFile(log, before);
-  // Three processes that start together, each with a record to log.
-  std::vector<std::unique_ptr<Child>> loads;
-  for (const char* key : {"0011", "0012", "0013"}) {
-    const fs::path input = folder / key;
-    WriteFile(input, Padded(key, 40) + '\n');
-    loads.push_back(std::make_unique<Child>(
-        [&root, input] { return Stel(root, "load STELA05 " + input.string()).status; }));
-  }
-  for (auto& load : loads) EXPECT_EQ(load->Wait(), 0);
-  const std::string after = ReadFile(log);
-  ASSERT_TRUE(after.starts_with(before + "\n"));
-  const std::vector<std::string> added = Lines(after.substr(before.size() + 1));
-  EXPECT_THAT(added, AllOf(SizeIs(testing::Ge(3)), Each(SizeIs(sizeof(ActivityLogRecord)))));
-  EXPECT_TRUE(after.ends_with('\n'));
 }
 
 }  // namespace
