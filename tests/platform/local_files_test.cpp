@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "platform/activity_file.h"
 #include "platform/beneath.h"
@@ -142,37 +145,30 @@ TEST(Beneath, TakesOnlyTheNamesOfFilesInTheirFolders) {
   EXPECT_TRUE(fs::is_empty(folder / "inner"));
 }
 
-// Processes that write their first records at the same moment, to a log whose last line was cut:
-// the check of the last byte and the write hold the file, so that one of them ends that line.
+// Two processes start writing to a log whose last line was cut, and the first has found that
+// and is writing its line feed: the other must wait for it, or add a line feed of its own.
 TEST(ActivityLog, ACutLastLineOfTheLogGetsOneLineFeed) {
   const TempFolder folder;
-  WriteFile(folder / "activity.log", "cut");
-  int barrier[2];
-  ASSERT_EQ(::pipe(barrier), 0);
-  constexpr int kWriters = 16;
-  std::vector<std::unique_ptr<Child>> writers;
-  for (int i = 0; i < kWriters; ++i) {
-    writers.push_back(std::make_unique<Child>([&] {
-      ::close(barrier[1]);
-      const Beneath root(folder.path());
-      Console console;
-      ActivityFile log(root, "activity.log", console);
-      ActivityLogRecord record;
-      record.Inserts = Digits<7>(1);
-      char go = 0;
-      static_cast<void>(::read(barrier[0], &go, 1));  // Until the pipe is closed.
-      log.Receive(record);
-      return log.failed() ? 1 : 0;
-    }));
-  }
-  ::close(barrier[0]);
-  ::close(barrier[1]);
-  for (const auto& writer : writers) EXPECT_EQ(writer->Wait(), 0);
-  const std::vector<std::string> lines = Lines(ReadFile(folder / "activity.log"));
-  ASSERT_THAT(lines, testing::SizeIs(kWriters + 1));
-  EXPECT_EQ(lines[0], "cut");
-  EXPECT_THAT(std::vector(lines.begin() + 1, lines.end()),
-              testing::Each(testing::SizeIs(sizeof(ActivityLogRecord))));
+  const fs::path path = folder / "activity.log";
+  WriteFile(path, "cut");
+  ActivityLogRecord record;
+  record.Inserts = Digits<7>(1);
+  const std::string line = std::string(ViewOf(record)) + '\n';
+
+  const FileDescriptor first(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  ASSERT_EQ(::flock(first.get(), LOCK_EX), 0);
+  Child second([&] {
+    const Beneath root(folder.path());
+    Console console;
+    ActivityFile log(root, "activity.log", console);
+    log.Receive(record);
+    return log.failed() ? 1 : 0;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(first.WriteAll('\n' + line));
+  ASSERT_EQ(::flock(first.get(), LOCK_UN), 0);
+  ASSERT_EQ(second.Wait(), 0);
+  EXPECT_EQ(ReadFile(path), "cut\n" + line + line);
 }
 
 // A pipe is refused from what its name shows: opening it would run its driver's open.
