@@ -122,8 +122,7 @@ Opened Beneath::Open(std::span<const std::string> names, int flags, Spelling spe
   const bool known = ::fstat(file.get(), &status) == 0;
   if (known && (!S_ISREG(status.st_mode) || status.st_nlink > 1)) {
     opened.refused = KindOf(status);
-  } else if (known && there &&
-             (status.st_dev != looked.st_dev || status.st_ino != looked.st_ino)) {
+  } else if (known && there && (status.st_dev != looked.st_dev || status.st_ino != looked.st_ino)) {
     opened.refused = "another file than the one that was there a moment before";
   } else if (known &&
              ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0) {

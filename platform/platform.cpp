@@ -41,7 +41,8 @@ Program Platform::InTurnOfItsUser(std::string_view name, Program program) {
                      Host& host, Arguments arguments) {
     // A common area that is too short is the library's to refuse.
     if (arguments.empty() || arguments[0].size() < sizeof(CommonArea)) return call(host, arguments);
-    const WorkCopyRuns::Turn turn = work_copy_runs_.Enter(RecordAt<CommonArea>(arguments[0]).UserId);
+    const WorkCopyRuns::Turn turn =
+        work_copy_runs_.Enter(RecordAt<CommonArea>(arguments[0]).UserId);
     if (!turn.held.is_open()) {
       console_.WriteError(name + ": " + turn.refusal + "; nothing was done");
       return -1;

@@ -10,8 +10,8 @@
 #include "platform/progress_display.h"
 #include "platform/root_folder.h"
 #include "platform/standalone_host.h"
-#include "platform/work_copy_runs.h"
 #include "platform/store/record_manager.h"
+#include "platform/work_copy_runs.h"
 #include "programa/services/services.h"
 
 namespace stel {

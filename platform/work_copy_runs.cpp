@@ -33,13 +33,13 @@ WorkCopyRuns::Turn WorkCopyRuns::Enter(const Text<8>& user) const {
   const auto deadline = std::chrono::steady_clock::now() + patience_;
   while (::fcntl(store.file.get(), F_OFD_SETLK, &lock) != 0) {
     if (errno != EAGAIN && errno != EACCES) {
-      return {.refusal = "the store " + store.place.string() + " cannot be locked: " +
-                         std::strerror(errno)};
+      return {.refusal = "the store " + store.place.string() +
+                         " cannot be locked: " + std::strerror(errno)};
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      return {.refusal = "another run of the work copies of user " +
-                         std::string(user.trimmed()) + " went on for longer than " +
-                         std::to_string(patience_.count() / 1000) + " seconds"};
+      return {.refusal = "another run of the work copies of user " + std::string(user.trimmed()) +
+                         " went on for longer than " + std::to_string(patience_.count() / 1000) +
+                         " seconds"};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -493,8 +493,7 @@ int OpenIndex(FileState& state) {
   if (const int result = Lock(descriptor, F_RDLCK, kIndexInUse, 1); result != SQLITE_OK)
     return result;
   if (held == F_RDLCK) {
-    if (const int result = RequireLogOfIndex(state, descriptor); result != SQLITE_OK)
-      return result;
+    if (const int result = RequireLogOfIndex(state, descriptor); result != SQLITE_OK) return result;
   }
   state.index = std::move(index);
   return SQLITE_OK;
@@ -541,8 +540,9 @@ int MapIndex(sqlite3_file* file, int region, int region_size, int extend, void v
     if (const int result = Lengthen(descriptor, length); result != SQLITE_OK) return result;
   }
   while (index.mappings.size() < mappings) {
-    void* mapping = ::mmap(nullptr, index.mapping_size, PROT_READ | PROT_WRITE, MAP_SHARED,
-                           descriptor, static_cast<off_t>(index.mappings.size() * index.mapping_size));
+    void* mapping =
+        ::mmap(nullptr, index.mapping_size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor,
+               static_cast<off_t>(index.mappings.size() * index.mapping_size));
     if (mapping == MAP_FAILED) return SQLITE_IOERR_SHMMAP;
     index.mappings.push_back(mapping);
     for (std::size_t part = 0; part < per_mapping; ++part)

@@ -1,5 +1,5 @@
-#include <gmock/gmock.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -195,8 +195,8 @@ namespace {
 TEST(LocalFiles, TakeTheNameSpeltAsAskedElseTheFirstInByteOrder) {
   Installation site;
   const fs::path folder = site.root / "C/karu/Externos";
-  for (const auto& [name, content] : {std::pair("lista.txt", "lower"), {"Lista.TXT", "mixed"},
-                                      {"LISTA.txt", "upper"}}) {
+  for (const auto& [name, content] :
+       {std::pair("lista.txt", "lower"), {"Lista.TXT", "mixed"}, {"LISTA.txt", "upper"}}) {
     WriteFile(folder / name, content);
   }
   const auto first_line = [&](const char* path) {

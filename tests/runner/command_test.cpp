@@ -157,9 +157,8 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
     for (const char* reader : {"dump STELA05", "run ENVIEMENSAJES --company 0001"}) {
       const ShellResult result = Stel(empty, reader);
       EXPECT_EQ(result.status, 1) << reader;
-      EXPECT_THAT(Lines(result.err),
-                  ElementsAre("stel: no store in " + empty.string() +
-                              "; make one with sample or load"))
+      EXPECT_THAT(Lines(result.err), ElementsAre("stel: no store in " + empty.string() +
+                                                 "; make one with sample or load"))
           << reader;
     }
     EXPECT_FALSE(std::filesystem::exists(root));
@@ -208,12 +207,17 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
 // Another user, who may read the root and not write it.
 TEST_F(Command, SaysWhichFileOfTheStoreCannotBeOpenedAndWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "Only the superuser can run the command as another user.";
+  namespace fs = std::filesystem;
   ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
-                                                  std::filesystem::perms::group_exec |
-                                                  std::filesystem::perms::others_exec);
-  const ShellResult result =
-      Shell("runuser -u nobody -- " STEL_COMMAND " --root " + root.string() + " dump STELA05");
+  fs::permissions(folder.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  // The command and its library, where that user may run them.
+  const fs::path command = fs::path(STEL_COMMAND);
+  fs::create_directory(folder / "bin");
+  for (const char* file : {"stel", "libstel.so"})
+    fs::copy_file(command.parent_path() / file, folder / "bin" / file);
+  const ShellResult result = Shell("runuser -u nobody -- " + (folder / "bin/stel").string() +
+                                   " --root " + root.string() + " dump STELA05");
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(Lines(result.err), ElementsAre(AllOf(HasSubstr((root / "stel.db").string() + ": "),
                                                    HasSubstr("Permission denied"))));

@@ -83,8 +83,8 @@ TEST(Survival, ASideFileRemovedOrReplacedMidRunLosesNothingThatWasDone) {
       if (dump.find(Code(number)) == std::string::npos) lost.push_back(number);
     }
     EXPECT_THAT(done, testing::Not(testing::IsEmpty()));
-    EXPECT_THAT(lost, testing::IsEmpty()) << "of " << loads.size() << " loads, the run exiting "
-                                          << status;
+    EXPECT_THAT(lost, testing::IsEmpty())
+        << "of " << loads.size() << " loads, the run exiting " << status;
 
     ASSERT_EQ(site.StartRun().Wait(), 0);
     EXPECT_TRUE(site.Delivered() == site.Everyone());
