@@ -243,7 +243,7 @@ TEST(StoreFile, ALogThatLacksWhatItsIndexHoldsIsRefused) {
 // connections of both kinds share one index.
 TEST(StoreFile, TheIndexIsMappedInWholeMemoryPages) {
   TempFolder folder;
-  Connection large_pages(folder, 64 * 1024);
+  Connection large_pages(folder, std::size_t{64} * 1024);
   Connection small_pages(folder);
   const std::string insert =
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 9000) "

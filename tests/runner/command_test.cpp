@@ -108,6 +108,7 @@ TEST_F(Command, RunsOfOneUsersWorkCopiesTakeTurns) {
       const std::filesystem::path shared = copy(generator + std::to_string(together));
       std::vector<ShellResult> results(together);
       std::vector<std::thread> runs;
+      runs.reserve(results.size());
       for (ShellResult& result : results)
         runs.emplace_back([&] { result = Stel(shared, "run " + generator + " --company 0001"); });
       for (std::thread& run : runs) run.join();

@@ -34,7 +34,7 @@ TEST(LongHost, KeepsTheLogAndItsIndexAsSmallAsOneRunNeeds) {
     }
   }
   EXPECT_THAT(site.Reached(), testing::SizeIs(50));
-  constexpr std::uintmax_t kSlack = 64 * 1024;
+  constexpr std::uintmax_t kSlack = std::uintmax_t{64} * 1024;
   EXPECT_LE(SizeOf(site.root / "stel.db-wal"), log_at_ten + kSlack);
   EXPECT_LE(SizeOf(site.root / "stel.db-shm"), index_at_ten + kSlack);
 }
