@@ -76,7 +76,7 @@ bool ActivityFile::Write() {
   written = written && file_->WriteAll(held_);
   const int error = errno;
   // Where this write ended, unless it failed and may have left part of a line.
-  end_ = written ? ::lseek(file_->get(), 0, SEEK_CUR) : -1;
+  end_ = written ? status.st_size + static_cast<off_t>(held_.size()) : -1;
   ::flock(file_->get(), LOCK_UN);
   errno = error;
   return written;

@@ -132,6 +132,8 @@ struct StoreVfs::FileState {
   FileState* database = nullptr;
   // Where the frames that the running write transaction has written end; 0 before the first.
   sqlite3_int64 frames_end = 0;
+  // Where the page of the frame whose header was written last goes, until anything else is.
+  sqlite3_int64 page_after_header = -1;
 };
 
 namespace {
@@ -230,7 +232,9 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
   FileState& state = StateOf(file);
   FileState* database = state.kind == FileState::Kind::kLog ? state.database : &state;
-  if (state.kind != FileState::Kind::kOther && database != nullptr) {
+  // A frame is written as its header and then its page: the look before the header serves both.
+  const bool page_of_frame = offset == std::exchange(state.page_after_header, -1);
+  if (state.kind != FileState::Kind::kOther && database != nullptr && !page_of_frame) {
     if (const int result = RequireOwnFiles(*database, SQLITE_IOERR_WRITE); result != SQLITE_OK)
       return result;
   }
@@ -246,6 +250,7 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
   // A header at the start of the log starts it afresh; frames follow one another.
   if (state.kind == FileState::Kind::kLog) {
     state.frames_end = offset == 0 ? kLogHeader : std::max(state.frames_end, offset + amount);
+    if (amount == kFrameHeader) state.page_after_header = offset + amount;
   }
   return SQLITE_OK;
 }
