@@ -22,13 +22,12 @@ bool IsWorthKeeping(const ActivityLogRecord& record) {
 // Lines held back for one write.
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
-// Whether the file is empty or ends with a line feed. Nothing, if that cannot be read.
-std::optional<bool> EndsWithWholeLine(int file) {
-  struct stat status {};
-  if (::fstat(file, &status) != 0) return std::nullopt;
-  if (status.st_size == 0) return true;
+// Whether the file of that size is empty or ends with a line feed. Nothing, if that cannot be
+// read.
+std::optional<bool> EndsWithWholeLine(int file, off_t size) {
+  if (size == 0) return true;
   char last = 0;
-  if (::pread(file, &last, 1, status.st_size - 1) != 1) return std::nullopt;
+  if (::pread(file, &last, 1, size - 1) != 1) return std::nullopt;
   return last == '\n';
 }
 
@@ -69,7 +68,7 @@ bool ActivityFile::Write() {
   struct stat status {};
   bool written = ::fstat(file_->get(), &status) == 0;
   if (written && status.st_size != end_) {
-    const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get());
+    const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get(), status.st_size);
     written = ends_whole.has_value();
     if (ends_whole == false) held_.insert(held_.begin(), '\n');
   }

@@ -96,6 +96,7 @@ struct SharedIndex {
     for (void* mapping : mappings) ::munmap(mapping, mapping_size);
   }
 
+  std::string name;  // In the root.
   FileDescriptor file{-1};
   Identity identity;
   std::vector<void*> mappings;
@@ -189,8 +190,8 @@ int RequireOwnFiles(FileState& database, int failure) {
   if (!IsNamed(database, database.name, database.identity)) moved = database.name;
   if (database.log != nullptr && !IsNamed(database, database.log->name, database.log->identity))
     moved = database.log->name;
-  if (database.index && !IsNamed(database, database.name + "-shm", database.index->identity))
-    moved = database.name + "-shm";
+  if (database.index && !IsNamed(database, database.index->name, database.index->identity))
+    moved = database.index->name;
   if (!moved.empty()) {
     database.vfs.Refuse("Refused " + (database.vfs.root().path() / moved).string() +
                         ": it was removed or replaced while the store was in use");
@@ -483,7 +484,8 @@ int RequireLogOfIndex(const FileState& database, int index) {
 // started is told to try again.
 int OpenIndex(FileState& state) {
   auto index = std::make_unique<SharedIndex>();
-  index->file = state.vfs.Open(state.name + "-shm", O_RDWR | O_CREAT);
+  index->name = state.name + "-shm";
+  index->file = state.vfs.Open(index->name, O_RDWR | O_CREAT);
   if (!index->file.is_open()) return SQLITE_CANTOPEN;
   const int descriptor = index->file.get();
   index->identity = IdentityOf(descriptor);
@@ -583,10 +585,10 @@ void IndexBarrier(sqlite3_file* /*file*/) { std::atomic_thread_fence(std::memory
 int UnmapIndex(sqlite3_file* file, int remove) {
   FileState& state = StateOf(file);
   if (!state.index) return SQLITE_OK;
-  const bool own_name = IsNamed(state, state.name + "-shm", state.index->identity);
+  const std::string name = state.index->name;
+  const bool own_name = IsNamed(state, name, state.index->identity);
   state.index.reset();
-  if (remove != 0 && own_name)
-    ::unlinkat(state.vfs.root().descriptor(), (state.name + "-shm").c_str(), 0);
+  if (remove != 0 && own_name) ::unlinkat(state.vfs.root().descriptor(), name.c_str(), 0);
   return SQLITE_OK;
 }
 

@@ -86,12 +86,6 @@ TEST(LocalFiles, ATemporaryListIsPrivateUntilRemoved) {
   EXPECT_TRUE(site.platform.files().idle());
 }
 
-}  // namespace
-}  // namespace stel
-
-namespace stel {
-namespace {
-
 // Another process dies in the middle of its write, after this one has written: this one's next
 // record starts a line of its own, and the cut line stays as it is.
 TEST(ActivityLog, ARecordNeverContinuesALineThatAnotherProcessCut) {
@@ -120,12 +114,6 @@ TEST(ActivityLog, ARecordNeverContinuesALineThatAnotherProcessCut) {
               testing::ElementsAre(testing::SizeIs(kWhole), testing::SizeIs(100),
                                    testing::SizeIs(kWhole), testing::SizeIs(kWhole)));
 }
-
-}  // namespace
-}  // namespace stel
-
-namespace stel {
-namespace {
 
 // Whatever its callers pass, a name reaches no file outside its folder, nor the folder itself.
 TEST(Beneath, TakesOnlyTheNamesOfFilesInTheirFolders) {
@@ -183,12 +171,6 @@ TEST(Beneath, RefusesAPipeWithoutOpeningIt) {
   EXPECT_EQ(::read(events, event.data(), event.size()), -1) << "the pipe was opened";
   ::close(events);
 }
-
-}  // namespace
-}  // namespace stel
-
-namespace stel {
-namespace {
 
 // Of the names that differ only in case, the one spelt as asked is taken, else the first in
 // byte order, in the folders of the path too.

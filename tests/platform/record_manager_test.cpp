@@ -209,12 +209,6 @@ TEST(StoreFile, AStoreTakenOutOfItsLogIsPutBack) {
   EXPECT_THAT(QuerySqlite(folder / "store", "PRAGMA journal_mode"), testing::ElementsAre("wal"));
 }
 
-}  // namespace
-}  // namespace stel
-
-namespace stel {
-namespace {
-
 // A connection that opens the store while another uses it.
 struct Connection {
   Connection(const TempFolder& folder, std::size_t memory_page = 0)
