@@ -13,7 +13,8 @@ namespace stel {
 Platform::Platform(const std::filesystem::path& root, Patience patience)
     : root_(root),
       records_(root_.beneath(), RootFolder::kStore, patience),
-      work_copy_runs_(root_.beneath(), RootFolder::kStore, patience.for_the_store) {
+      work_copy_runs_(root_.beneath(), RootFolder::kStore, patience.for_the_store),
+      activity_(root_.beneath(), RootFolder::kActivityLog, console_, patience.for_the_store) {
   AddLibraryPrograms();
   AddErrorReport(programs_, console_);
   AddSystemServices(programs_, records_, files_, activity_);
@@ -55,7 +56,7 @@ Program Platform::InTurnOfItsUser(std::string_view name, Program program) {
 std::optional<std::string> Platform::ReadyToCommitSql() {
   if (!records_.in_transaction()) return std::nullopt;
   activity_.Flush();
-  if (activity_.failed()) return "Not committed: the activity log cannot be written";
+  if (activity_.failed_in_transaction()) return "Not committed: the activity log cannot be written";
   const Status status = records_.PrepareToEnd();
   if (status == Status::kOk) return std::nullopt;
   return "Not committed: the store answers " + Describe(status);

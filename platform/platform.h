@@ -51,7 +51,7 @@ class Platform {
   WorkCopyRuns work_copy_runs_;
   LocalFiles files_{root_, console_};
   OdbcClient sql_{[this] { return ReadyToCommitSql(); }};
-  ActivityFile activity_{root_.beneath(), RootFolder::kActivityLog, console_};
+  ActivityFile activity_;
   ProgressDisplay display_{console_};
   ProgramTable programs_;
   StandaloneHost host_{programs_, console_};

@@ -31,6 +31,7 @@ RecordManager::RecordManager(const Beneath& root, const std::string& name, Patie
     : store_(root, name, patience), next_ticket_(RandomTicket()) {}
 
 Status RecordManager::Execute(const RecordRequest& request) {
+  if (const Status renewed = store_.Renew(); renewed != Status::kOk) return renewed;
   switch (request.operation) {
     case Operation::kOpen:
       return Open(request);
@@ -56,11 +57,13 @@ Status RecordManager::Execute(const RecordRequest& request) {
 }
 
 Status RecordManager::Exists(std::string_view path) {
+  if (const Status renewed = store_.Renew(); renewed != Status::kOk) return renewed;
   const std::optional<DrivePath> parsed = DrivePath::Parse(path);
   return parsed ? store_.Exists(parsed->Identity()) : Status::kBadFileName;
 }
 
 Status RecordManager::Remove(std::string_view path) {
+  if (const Status renewed = store_.Renew(); renewed != Status::kOk) return renewed;
   const std::optional<DrivePath> parsed = DrivePath::Parse(path);
   return parsed ? store_.Remove(parsed->Identity()) : Status::kBadFileName;
 }

@@ -34,7 +34,10 @@ class RecordManager {
   bool HoldsRecords() { return store_.HoldsRecords(); }
 
   // See Store::BeginReading.
-  Status BeginReading() { return store_.BeginReading(); }
+  Status BeginReading() {
+    const Status renewed = store_.Renew();
+    return renewed == Status::kOk ? store_.BeginReading() : renewed;
+  }
   void EndReading() { store_.EndReading(); }
 
   // See Store::PrepareToEnd.

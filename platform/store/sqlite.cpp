@@ -39,17 +39,33 @@ Status Database::StatusFor(int result) {
 }
 
 Database::Database(StoreVfs& files, const std::string& name)
-    : files_(files), handle_(nullptr, sqlite3_close_v2) {
+    : files_(files), name_(name), handle_(nullptr, sqlite3_close_v2) {
+  Open();
+}
+
+void Database::Open() {
   sqlite3* opened = nullptr;
   const int result = sqlite3_open_v2(
-      name.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-      files.name());
+      name_.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+      files_.name());
   handle_.reset(opened);
-  refusal_ = files.TakeRefusal();
+  refusal_ = files_.TakeRefusal();
+  damaged_ = false;
   if (result != SQLITE_OK) {
-    throw StartError("cannot open the store " + (files.root().path() / name).string() + ": " +
+    throw StartError("cannot open the store " + (files_.root().path() / name_).string() + ": " +
                      last_error());
   }
+}
+
+void Database::Reopen() {
+  for (Statement* statement : statements_) {
+    Check(statement->handle_ == nullptr || sqlite3_stmt_busy(statement->handle_.get()) == 0,
+          "no statement runs while the store is opened afresh");
+    statement->handle_.reset();
+  }
+  // Closed at once, now that it has no statements: its files and their locks go with it.
+  handle_.reset();
+  Open();
 }
 
 Status Database::Execute(const std::string& sql) {
@@ -117,7 +133,11 @@ std::int64_t Database::file_size() const {
 }
 
 Statement::Statement(Database& database, std::string sql)
-    : database_(database), sql_(std::move(sql)), handle_(nullptr, sqlite3_finalize) {}
+    : database_(database), sql_(std::move(sql)), handle_(nullptr, sqlite3_finalize) {
+  database_.statements_.push_back(this);
+}
+
+Statement::~Statement() { std::erase(database_.statements_, this); }
 
 Query::Query(Statement& statement)
     : database_(statement.database_), handle_(statement.handle_.get()) {

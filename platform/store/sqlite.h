@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/store_vfs.h"
 #include "programa/common/status.h"
@@ -16,6 +17,8 @@ struct sqlite3_stmt;
 
 namespace stel {
 
+class Statement;
+
 // Once SQLite has found the file damaged, every statement answers 2: going on could make it worse.
 class Database {
  public:
@@ -23,6 +26,11 @@ class Database {
   Database(StoreVfs& files, const std::string& name);
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
+
+  // Closes the connection and opens a new one to the root's file of that name, as it is now.
+  // Statements are prepared again when next run. None may be running. Throws StartError, and
+  // leaves the connection closed then, so that every statement fails until a reopen succeeds.
+  void Reopen();
 
   // Runs statements that take no values and whose rows do not matter.
   Status Execute(const std::string& sql);
@@ -49,11 +57,15 @@ class Database {
 
  private:
   friend class Query;
+  friend class Statement;
 
+  void Open();
   Status StatusFor(int result);
 
   StoreVfs& files_;
-  std::string refusal_;  // Met by the last call.
+  std::string name_;
+  std::vector<Statement*> statements_;  // All that have been made on it, prepared or not.
+  std::string refusal_;                 // Met by the last call.
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle_;
   bool damaged_ = false;
 };
@@ -64,9 +76,11 @@ class Statement {
   Statement(Database& database, std::string sql);
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
+  ~Statement();
 
  private:
   friend class Query;
+  friend class Database;
 
   Database& database_;
   std::string sql_;

@@ -4,6 +4,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/start_error.h"
 #include "platform/store/store_file.h"
 #include "programa/common/check.h"
 
@@ -19,9 +20,25 @@ FileId NewFileId() {
 }  // namespace
 
 Store::Store(const Beneath& root, const std::string& name, Patience patience)
-    : patience_(patience), files_(root), database_(files_, name) {
+    : name_(name), patience_(patience), files_(root), database_(files_, name) {
   PrepareStoreFile(database_, root.path() / name, patience.for_the_store);
   database_.SetPatience(patience_.for_a_record);
+}
+
+Status Store::Renew() {
+  if (!files_.files_moved() || in_transaction_ || reading_)
+    return open_ ? Status::kOk : Status::kIoError;
+  files_.ForgetFilesMoved();
+  try {
+    database_.Reopen();
+    PrepareStoreFile(database_, files_.root().path() / name_, patience_.for_the_store);
+    database_.SetPatience(patience_.for_a_record);
+    open_ = true;
+  } catch (const StartError&) {
+    files_.NoteFilesMoved();
+    open_ = false;
+  }
+  return open_ ? Status::kOk : Status::kIoError;
 }
 
 // Makes a change of several statements whole or not at all, inside a transaction or outside.

@@ -61,6 +61,12 @@ class Store {
   // To be asked before every get or write on a file.
   Status MakeReady(const std::string& path, bool for_writing);
 
+  // To be asked at the start of every call. A store whose files were found removed or replaced
+  // can write nothing more: outside a transaction it is opened afresh then, with the root's files
+  // as they are now, so that a host that stays up goes on without a restart. Answers 2 while that
+  // fails, and tries again at the next call.
+  Status Renew();
+
  private:
   struct Entry {
     FileId id = 0;
@@ -79,6 +85,7 @@ class Store {
   // committed one by one, so they are refused until the caller has aborted.
   bool TransactionIsLost() const { return in_transaction_ && !database_.in_transaction(); }
 
+  std::string name_;
   Patience patience_;
   StoreVfs files_;
   Database database_;
@@ -89,6 +96,7 @@ class Store {
 
   bool in_transaction_ = false;
   bool reading_ = false;
+  bool open_ = true;                      // False while a renewal has failed.
   std::map<std::string, Entry> created_;  // In the running transaction, or the last aborted one.
 };
 

@@ -29,8 +29,7 @@ constexpr off_t kSharedSize = 510;
 // connection that uses the index holds.
 constexpr off_t kIndexLocks = off_t{22 + SQLITE_SHM_NLOCK} * 4;
 constexpr off_t kIndexInUse = kIndexLocks + SQLITE_SHM_NLOCK;
-constexpr int kWriteLock = 0;       // Of the index, held by the one writer of the log.
-constexpr int kCheckpointLock = 1;  // Held while the log is copied into the database.
+constexpr int kWriteLock = 0;  // Of the index, held by the one writer of the log.
 
 // The log: a header, then frames of a header and a page each.
 constexpr sqlite3_int64 kLogHeader = 32;
@@ -133,8 +132,16 @@ struct StoreVfs::FileState {
   FileState* database = nullptr;
   // Where the frames that the running write transaction has written end; 0 before the first.
   sqlite3_int64 frames_end = 0;
-  // Where the page of the frame whose header was written last goes, until anything else is.
-  sqlite3_int64 page_after_header = -1;
+  // The bytes that SQLite has written since the last write to the file, which follow one another
+  // from `held_at`. They go to the file in one write, after one look at the store's names: when
+  // a frame that ends a commit is whole, before anything else is done with the file, and when
+  // there are many.
+  std::string held;
+  sqlite3_int64 held_at = 0;
+  sqlite3_int64 commit_page_at = -1;  // Where the page of a commit frame whose header is held goes.
+  // A held write failed: this write transaction wrote less than SQLite thinks, so nothing more
+  // of it may reach the log, its commit least of all.
+  bool broken = false;
 };
 
 namespace {
@@ -152,11 +159,11 @@ FileState& StateOf(sqlite3_file* file) { return *reinterpret_cast<File*>(file)->
 int DescriptorOf(sqlite3_file* file) { return StateOf(file).descriptor.get(); }
 StoreVfs& Owner(sqlite3_vfs* vfs) { return *static_cast<StoreVfs*>(vfs->pAppData); }
 
-// As SQLite's own files do, a folder that cannot be synced fails nothing: the file's own sync
-// has done what can be done.
-void SyncFolder(const Beneath& root) {
+// Puts the root's names on the disk. A folder that cannot be opened is taken as synced, as
+// SQLite's own files take it: false only when the sync itself fails.
+bool SyncFolder(const Beneath& root) {
   const FileDescriptor folder(::openat(root.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.is_open()) static_cast<void>(::fsync(folder.get()));
+  return !folder.is_open() || ::fsync(folder.get()) == 0;
 }
 
 bool IsNamed(const FileState& owner, const std::string& name, const Identity& identity) {
@@ -174,10 +181,37 @@ bool Same(const struct timespec& one, const struct timespec& other) {
   return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
 }
 
+// A file system keeps its change times to a step of its own: whole seconds, or two, on some, and
+// a part of a second on most, 10 ms at the coarsest. Within a step, a second change leaves the
+// time as the first one set it. A time with a part of a second comes from a file system of the
+// second kind; one without may come from either, and is taken for the coarser.
+constexpr long kNanoseconds = 1'000'000'000;
+constexpr long kFineStep = 20'000'000;  // Twice the coarsest, to spare.
+constexpr long kCoarseStep = 2 * kNanoseconds;
+
+// The earliest moment at which a change is sure to set another time than the one given.
+struct timespec StepAfter(const struct timespec& time) {
+  const long step = time.tv_nsec != 0 ? kFineStep : kCoarseStep;
+  struct timespec after = time;
+  after.tv_sec += (after.tv_nsec + step) / kNanoseconds;
+  after.tv_nsec = (after.tv_nsec + step) % kNanoseconds;
+  return after;
+}
+
+// "Refused A, B and C": the names joined.
+std::string RefusalOf(const Beneath& root, const std::vector<std::string>& names) {
+  std::string refusal = "Refused ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) refusal += i + 1 < names.size() ? ", " : " and ";
+    refusal += (root.path() / names[i]).string();
+  }
+  return refusal;
+}
+
 // Whether the database's name and those of its log and index still give the files that it has
-// open. A name changes only with a change of the root's entries, which moves the root's change
-// time, so the names are looked up again only when it has moved, or when the last look fell
-// within the clock's tick of a change, which a later change in the same tick would not move.
+// open. A name changes only with a change of the root's entries, which gives the root another
+// change time unless it falls within the step of the one before; so the names are looked up
+// again whenever the root's change time has moved, or is still within its step.
 int RequireOwnFiles(FileState& database, int failure) {
   struct timespec now {};
   struct stat root {};
@@ -186,20 +220,100 @@ int RequireOwnFiles(FileState& database, int failure) {
   if (root_known && database.root_change_shows && Same(root.st_ctim, database.root_changed))
     return SQLITE_OK;
 
-  std::string moved;
-  if (!IsNamed(database, database.name, database.identity)) moved = database.name;
+  std::vector<std::string> moved;
+  if (!IsNamed(database, database.name, database.identity)) moved.push_back(database.name);
   if (database.log != nullptr && !IsNamed(database, database.log->name, database.log->identity))
-    moved = database.log->name;
+    moved.push_back(database.log->name);
   if (database.index && !IsNamed(database, database.index->name, database.index->identity))
-    moved = database.index->name;
+    moved.push_back(database.index->name);
   if (!moved.empty()) {
-    database.vfs.Refuse("Refused " + (database.vfs.root().path() / moved).string() +
-                        ": it was removed or replaced while the store was in use");
+    database.vfs.Refuse(RefusalOf(database.vfs.root(), moved) +
+                        (moved.size() > 1 ? ": they were" : ": it was") +
+                        " removed or replaced while the store was in use");
+    database.vfs.NoteFilesMoved();
     return failure;
   }
   database.root_changed = root.st_ctim;
-  database.root_change_shows = root_known && Before(root.st_ctim, now);
+  database.root_change_shows = root_known && !Before(now, StepAfter(root.st_ctim));
   return SQLITE_OK;
+}
+
+// Writes all those bytes at that offset.
+int WriteAt(int file, const char* bytes, std::size_t size, sqlite3_int64 offset) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t written = ::pwrite(file, bytes + done, size - done,
+                                     static_cast<off_t>(offset + static_cast<sqlite3_int64>(done)));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return WriteFailure();
+    done += static_cast<std::size_t>(written);
+  }
+  return SQLITE_OK;
+}
+
+// A log that another program cut in place ends before where this connection's frames go: a write
+// there would leave a hole of zeros where the index has frames, which a checkpoint would copy into
+// the database.
+int RequireNoHole(const FileState& log, sqlite3_int64 offset) {
+  struct stat status {};
+  if (::fstat(log.descriptor.get(), &status) != 0) return SQLITE_IOERR_FSTAT;
+  if (status.st_size >= offset) return SQLITE_OK;
+  log.vfs.Refuse(RefusalOf(log.vfs.root(), {log.name}) +
+                 ": it was cut short while the store was in use");
+  return SQLITE_IOERR_WRITE;
+}
+
+// Writes what the log holds back, in one write after one look.
+int WriteHeld(FileState& log) {
+  if (log.held.empty()) return SQLITE_OK;
+  int result =
+      log.database != nullptr ? RequireOwnFiles(*log.database, SQLITE_IOERR_WRITE) : SQLITE_OK;
+  if (result == SQLITE_OK) result = RequireNoHole(log, log.held_at);
+  if (result == SQLITE_OK)
+    result = WriteAt(log.descriptor.get(), log.held.data(), log.held.size(), log.held_at);
+  log.held.clear();
+  log.commit_page_at = -1;
+  if (result != SQLITE_OK) log.broken = true;
+  return result;
+}
+
+// The write transaction has begun or ended: what it held is read by nobody, for frames past the
+// last commit are written over by the next writer.
+void StartAfresh(FileState& log) {
+  log.frames_end = 0;
+  log.held.clear();
+  log.commit_page_at = -1;
+  log.broken = false;
+}
+
+// Whether those bytes of the log are the header of a frame that ends a commit: one that gives the
+// size of the database after it.
+bool IsCommitHeader(const char* bytes, int amount, sqlite3_int64 offset) {
+  return amount == kFrameHeader && offset >= kLogHeader &&
+         std::any_of(bytes + 4, bytes + 8, [](char c) { return c != 0; });
+}
+
+// Held back, so that a write transaction's frames reach the log in one write each time: a commit
+// of a few pages, as most are, then costs one look and one write.
+constexpr std::size_t kMostHeld = std::size_t{1} << 20;
+
+int WriteLog(FileState& log, const char* bytes, int amount, sqlite3_int64 offset) {
+  if (log.broken) return SQLITE_IOERR_WRITE;
+  if (!log.held.empty() && offset != log.held_at + static_cast<sqlite3_int64>(log.held.size())) {
+    if (const int result = WriteHeld(log); result != SQLITE_OK) return result;
+  }
+  if (log.held.empty()) log.held_at = offset;
+  log.held.append(bytes, static_cast<std::size_t>(amount));
+  // A header at the start of the log starts it afresh; frames follow one another.
+  log.frames_end = offset == 0 ? kLogHeader : std::max(log.frames_end, offset + amount);
+  const bool ends_commit = offset == log.commit_page_at;
+  log.commit_page_at = IsCommitHeader(bytes, amount, offset) ? offset + amount : -1;
+  return ends_commit || log.held.size() >= kMostHeld ? WriteHeld(log) : SQLITE_OK;
+}
+
+// For any other use of the log, what it holds back must be in it.
+int WithHeldWritten(sqlite3_file* file) {
+  FileState& state = StateOf(file);
+  return state.kind == FileState::Kind::kLog ? WriteHeld(state) : SQLITE_OK;
 }
 
 int Close(sqlite3_file* file) {
@@ -214,6 +328,7 @@ int Close(sqlite3_file* file) {
 }
 
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+  if (const int result = WithHeldWritten(file); result != SQLITE_OK) return result;
   auto* bytes = static_cast<char*>(buffer);
   const auto wanted = static_cast<std::size_t>(amount);
   std::size_t got = 0;
@@ -230,30 +345,16 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   return SQLITE_IOERR_SHORT_READ;
 }
 
+// Every write to the database or its log follows a look at the store's names.
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
   FileState& state = StateOf(file);
-  FileState* database = state.kind == FileState::Kind::kLog ? state.database : &state;
-  // A frame is written as its header and then its page: the look before the header serves both.
-  const bool page_of_frame = offset == std::exchange(state.page_after_header, -1);
-  if (state.kind != FileState::Kind::kOther && database != nullptr && !page_of_frame) {
-    if (const int result = RequireOwnFiles(*database, SQLITE_IOERR_WRITE); result != SQLITE_OK)
+  const auto* bytes = static_cast<const char*>(buffer);
+  if (state.kind == FileState::Kind::kLog) return WriteLog(state, bytes, amount, offset);
+  if (state.kind == FileState::Kind::kDatabase) {
+    if (const int result = RequireOwnFiles(state, SQLITE_IOERR_WRITE); result != SQLITE_OK)
       return result;
   }
-  const auto* bytes = static_cast<const char*>(buffer);
-  const auto wanted = static_cast<std::size_t>(amount);
-  for (std::size_t done = 0; done < wanted;) {
-    const ssize_t written = ::pwrite(state.descriptor.get(), bytes + done, wanted - done,
-                                     static_cast<off_t>(offset + static_cast<sqlite3_int64>(done)));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return WriteFailure();
-    done += static_cast<std::size_t>(written);
-  }
-  // A header at the start of the log starts it afresh; frames follow one another.
-  if (state.kind == FileState::Kind::kLog) {
-    state.frames_end = offset == 0 ? kLogHeader : std::max(state.frames_end, offset + amount);
-    if (amount == kFrameHeader) state.page_after_header = offset + amount;
-  }
-  return SQLITE_OK;
+  return WriteAt(state.descriptor.get(), bytes, static_cast<std::size_t>(amount), offset);
 }
 
 sqlite3_int64 RoundedUp(sqlite3_int64 size, int chunk) {
@@ -261,7 +362,13 @@ sqlite3_int64 RoundedUp(sqlite3_int64 size, int chunk) {
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
-  const FileState& state = StateOf(file);
+  FileState& state = StateOf(file);
+  if (const int result = WithHeldWritten(file); result != SQLITE_OK) return result;
+  FileState* database = state.kind == FileState::Kind::kLog ? state.database : &state;
+  if (state.kind != FileState::Kind::kOther && database != nullptr) {
+    if (const int result = RequireOwnFiles(*database, SQLITE_IOERR_TRUNCATE); result != SQLITE_OK)
+      return result;
+  }
   return ::ftruncate(state.descriptor.get(), static_cast<off_t>(RoundedUp(size, state.chunk))) == 0
              ? SQLITE_OK
              : SQLITE_IOERR_TRUNCATE;
@@ -269,12 +376,16 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
 
 int Sync(sqlite3_file* file, int /*flags*/) {
   FileState& state = StateOf(file);
+  if (const int result = WithHeldWritten(file); result != SQLITE_OK) return result;
   if (::fdatasync(state.descriptor.get()) != 0) return SQLITE_IOERR_FSYNC;
-  if (std::exchange(state.sync_folder, false)) SyncFolder(state.vfs.root());
+  // As SQLite's own files do, a folder that cannot be synced fails nothing here: the file's own
+  // sync has done what can be done.
+  if (std::exchange(state.sync_folder, false)) static_cast<void>(SyncFolder(state.vfs.root()));
   return SQLITE_OK;
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) {
+  if (const int result = WithHeldWritten(file); result != SQLITE_OK) return result;
   struct stat status {};
   if (::fstat(DescriptorOf(file), &status) != 0) return SQLITE_IOERR_FSTAT;
   *size = status.st_size;
@@ -568,14 +679,10 @@ int LockIndex(sqlite3_file* file, int offset, int count, int flags) {
   } else if ((flags & SQLITE_SHM_SHARED) != 0) {
     type = F_RDLCK;
   }
-  const bool for_writing = type == F_WRLCK && offset <= kCheckpointLock;
-  if (for_writing) {
-    if (const int result = RequireOwnFiles(state, SQLITE_IOERR_SHMLOCK); result != SQLITE_OK)
-      return result;
-  }
+  // A write lock that is taken or given up begins or ends a write transaction.
+  const bool write_lock = offset == kWriteLock && (type == F_WRLCK || type == F_UNLCK);
   const int result = Lock(state.index->file.get(), type, kIndexLocks + offset, count);
-  if (result == SQLITE_OK && for_writing && offset == kWriteLock && state.log != nullptr)
-    state.log->frames_end = 0;
+  if (write_lock && result == SQLITE_OK && state.log != nullptr) StartAfresh(*state.log);
   return result;
 }
 
@@ -662,8 +769,9 @@ int Delete(sqlite3_vfs* vfs, const char* name, int sync_folder) {
   if (::unlinkat(root.descriptor(), name, 0) != 0) {
     return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
   }
-  if (sync_folder != 0) SyncFolder(root);
-  return SQLITE_OK;
+  // As SQLite's own files do, a removal that must reach the disk fails where the folder's sync
+  // does: the caller asked for it so that the file does not come back after a power cut.
+  return sync_folder == 0 || SyncFolder(root) ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
 }
 
 // A file that is there and not a regular one is said to be, so that opening it is refused.
@@ -788,6 +896,7 @@ int StoreVfs::MakeRoomForFrames(sqlite3_file* database, int frames, int page_siz
   if (database->pMethods != &kMethods) return SQLITE_MISUSE;
   FileState& state = StateOf(database);
   if (state.log == nullptr || !state.index) return SQLITE_MISUSE;
+  if (const int result = WriteHeld(*state.log); result != SQLITE_OK) return result;
   IndexHeader header{};
   if (!ReadIndexHeader(state.index->file.get(), header)) return SQLITE_IOERR_SHMSIZE;
   const sqlite3_int64 frame_size = page_size + kFrameHeader;

@@ -6,14 +6,16 @@
 // may read the store together with this one. They are held on open file descriptions rather than
 // processes, so that two connections of one process exclude each other as two processes do.
 //
-// A connection writes only to the files that its store's names still give: one whose log or index
-// was removed or replaced while it had them open would write where nobody else looks, and another
-// connection that joins an index only if the log holds what the index says. So no two connections
-// come to use two indexes, or two logs, of one store.
+// A connection writes only to the files that its store's names still give, and looks before every
+// write: one whose log or index was removed or replaced while it had them open would write where
+// nobody else looks, or over what others wrote. Another connection joins an index only if the log
+// holds what the index says. So no two connections come to use two indexes, or two logs, of one
+// store. Nor does a connection write past the end of a log that was cut short in place.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -40,6 +42,13 @@ class StoreVfs {
   bool has_refusal() const;
   void Refuse(std::string why);
 
+  // Whether a file of the store was found removed or replaced since this was last forgotten: the
+  // connections that have it open can write nothing more, and a new one takes the root's files
+  // as they are now.
+  bool files_moved() const { return files_moved_; }
+  void NoteFilesMoved() { files_moved_ = true; }
+  void ForgetFilesMoved() { files_moved_ = false; }
+
   const Beneath& root() const { return root_; }
   std::size_t memory_page() const { return memory_page_; }
 
@@ -64,6 +73,7 @@ class StoreVfs {
   std::string name_;
   mutable std::mutex mutex_;  // Connections of one process may open and close files together.
   std::string refusal_;
+  std::atomic<bool> files_moved_ = false;
   std::vector<FileState*> databases_;
   sqlite3_vfs vfs_{};
 };

@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::chrono::seconds kPatience{30};
+
 TEST(LocalFiles, ReadsLinesOfEitherEndingWhateverTheCaseOfTheName) {
   Installation site;
   WriteFile(site.root / "C/karu/Externos/Lista.txt", "1\r\n123456789\n\n1234567\r\nlast");
@@ -94,14 +96,14 @@ TEST(ActivityLog, ARecordNeverContinuesALineThatAnotherProcessCut) {
   Console console;
   ActivityLogRecord record;
   record.Inserts = Digits<7>(1);
-  ActivityFile log(root, "activity.log", console);
+  ActivityFile log(root, "activity.log", console, kPatience);
   log.Receive(record);
 
   Child cut([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{fs::file_size(folder / "activity.log") + 100, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    ActivityFile other(root, "activity.log", console);
+    ActivityFile other(root, "activity.log", console, kPatience);
     other.Receive(record);
     return other.failed() ? 0 : 1;
   });
@@ -148,7 +150,7 @@ TEST(ActivityLog, ACutLastLineOfTheLogGetsOneLineFeed) {
   Child second([&] {
     const Beneath root(folder.path());
     Console console;
-    ActivityFile log(root, "activity.log", console);
+    ActivityFile log(root, "activity.log", console, kPatience);
     log.Receive(record);
     return log.failed() ? 1 : 0;
   });
