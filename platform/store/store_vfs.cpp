@@ -29,7 +29,8 @@ constexpr off_t kSharedSize = 510;
 // connection that uses the index holds.
 constexpr off_t kIndexLocks = off_t{22 + SQLITE_SHM_NLOCK} * 4;
 constexpr off_t kIndexInUse = kIndexLocks + SQLITE_SHM_NLOCK;
-constexpr int kWriteLock = 0;  // Of the index, held by the one writer of the log.
+constexpr int kWriteLock = 0;       // Of the index, held by the one writer of the log.
+constexpr int kCheckpointLock = 1;  // Held while the log is copied into the database.
 
 // The log: a header, then frames of a header and a page each.
 constexpr sqlite3_int64 kLogHeader = 32;
@@ -678,6 +679,12 @@ int LockIndex(sqlite3_file* file, int offset, int count, int flags) {
     type = F_UNLCK;
   } else if ((flags & SQLITE_SHM_SHARED) != 0) {
     type = F_RDLCK;
+  }
+  // The writer and the checkpointer look before they begin: one that goes on with an index that
+  // others no longer use would read an old state of the store, and write nothing, unrefused.
+  if (type == F_WRLCK && offset <= kCheckpointLock) {
+    if (const int result = RequireOwnFiles(state, SQLITE_IOERR_SHMLOCK); result != SQLITE_OK)
+      return result;
   }
   // A write lock that is taken or given up begins or ends a write transaction.
   const bool write_lock = offset == kWriteLock && (type == F_WRLCK || type == F_UNLCK);

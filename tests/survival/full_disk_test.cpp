@@ -1,13 +1,11 @@
 // Real runs of the stel command on a root whose file system fills during the run.
 
 #include <gmock/gmock.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 
 #include <fstream>
 
 #include "tests/support/command_site.h"
+#include "tests/support/disks.h"
 
 namespace stel {
 namespace {
@@ -16,42 +14,6 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kMembers = 3000;
 constexpr std::uintmax_t kRoomEnough = std::uintmax_t{256} << 20;
-
-// What is used of the file system that holds the folder.
-std::uintmax_t UsedUnder(const fs::path& folder) {
-  struct statvfs status {};
-  ::statvfs(folder.c_str(), &status);
-  return std::uintmax_t{status.f_blocks - status.f_bfree} * status.f_frsize;
-}
-
-// This process gets a mount namespace of its own, whose mounts reach no other namespace and go
-// with it: one whose mounts are all private, or one in a user namespace of its own, where they
-// receive from the others and send nothing back. A chroot may allow neither.
-bool UnshareMounts() {
-  const uid_t user = ::getuid();
-  const gid_t group = ::getgid();
-  if (::unshare(CLONE_NEWNS) == 0 &&
-      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
-    return true;
-  }
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-  std::ofstream("/proc/self/setgroups") << "deny";
-  std::ofstream("/proc/self/uid_map") << "0 " << user << " 1";
-  std::ofstream("/proc/self/gid_map") << "0 " << group << " 1";
-  return true;
-}
-
-bool MountDisk(const fs::path& at, std::uintmax_t bytes, unsigned long flags = 0) {
-  const std::string size = "size=" + std::to_string((bytes + 4095) / 4096 * 4) + "k";
-  return ::mount("stel-test", at.c_str(), "tmpfs", flags, size.c_str()) == 0;
-}
-
-// Whether this machine lets a process mount a file system of its own.
-bool CanMountDisks() {
-  const TempFolder folder;
-  Child child([&] { return UnshareMounts() && MountDisk(folder.path(), 1 << 20) ? 0 : 1; });
-  return child.Wait() == 0;
-}
 
 // Two runs of the site on a file system of its own: the first with `room` bytes to spare, the
 // second, after it, with room enough.

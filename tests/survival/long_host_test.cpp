@@ -4,10 +4,16 @@
 
 #include <filesystem>
 
+#include "runner/caller.h"
+#include "runner/commands.h"
+#include "tests/support/command_site.h"
+#include "tests/support/disks.h"
 #include "tests/support/institution.h"
 
 namespace stel {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::uintmax_t SizeOf(const std::filesystem::path& file) {
   std::error_code missing;
@@ -37,6 +43,105 @@ TEST(LongHost, KeepsTheLogAndItsIndexAsSmallAsOneRunNeeds) {
   constexpr std::uintmax_t kSlack = std::uintmax_t{64} * 1024;
   EXPECT_LE(SizeOf(site.root / "stel.db-wal"), log_at_ten + kSlack);
   EXPECT_LE(SizeOf(site.root / "stel.db-shm"), index_at_ten + kSlack);
+}
+
+// Runs of the delivery generator on one platform that stays started.
+struct HostThatStaysUp {
+  explicit HostThatStaysUp(const fs::path& root) : caller(root) {}
+
+  // Whether the run showed no error.
+  bool Run() {
+    caller.common().CompanyCode = "0001";
+    caller.common().ErrorFlag = "0";
+    return RunGenerator(caller, *FindGenerator("ENVIEMENSAJES"), {});
+  }
+
+  Caller caller;
+};
+
+// Members from `first` to `last`, as `stel load OCLIA01` takes them.
+std::string Clients(unsigned first, unsigned last) {
+  std::string records;
+  for (unsigned member = first; member <= last; ++member)
+    records.append(ViewOf(Client(member))).push_back('\n');
+  return records;
+}
+
+Phones PhonesOf(unsigned first, unsigned last) {
+  Phones phones;
+  for (unsigned member = first; member <= last; ++member) phones.emplace(PhoneOf(member).view());
+  return phones;
+}
+
+// Others go on with the copy, and so must the host once it has been refused.
+TEST(LongHost, GoesOnWithTheRootsFilesOnceItsIndexWasReplaced) {
+  const CommandSite site("Q", 20);
+  const fs::path root = site.root();
+  const TempFolder folder;
+  const auto load = [&](unsigned first, unsigned last) {
+    WriteFile(folder / "clients", Clients(first, last));
+    return Stel(root, "load OCLIA01 " + (folder / "clients").string()).status;
+  };
+  HostThatStaysUp host(root);
+  ASSERT_TRUE(host.Run());
+
+  fs::copy_file(root / "stel.db-shm", root / "copy");
+  fs::rename(root / "copy", root / "stel.db-shm");
+  ASSERT_EQ(load(21, 30), 0);
+  EXPECT_FALSE(host.Run()) << "a run on the index that was replaced";
+  ASSERT_EQ(load(31, 40), 0);
+  EXPECT_TRUE(host.Run());
+  EXPECT_TRUE(host.Run());
+  EXPECT_TRUE(site.Delivered() == PhonesOf(1, 40));
+  EXPECT_TRUE(site.Recorded() == PhonesOf(1, 40));
+}
+
+// In a process of its own, on a file system of its own: the first run fills it, the next ones
+// have room again. What the runs delivered and recorded goes to `results`.
+[[noreturn]] void RunOnAFillingDisk(const CommandSite& site, const fs::path& results) {
+  const fs::path disk = results.parent_path() / "disk";
+  fs::create_directory(disk);
+  constexpr std::uintmax_t kRoom = std::uintmax_t{64} << 20;
+  if (!UnshareMounts() || !MountDisk(disk, kRoom)) std::_Exit(10);
+  fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
+  std::string outcome;
+  {
+    HostThatStaysUp host(disk / "root");
+    {
+      const FileDescriptor filler(
+          ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+      off_t filled = 0;
+      for (off_t chunk = off_t{1} << 26; chunk >= 4096;) {
+        if (::fallocate(filler.get(), 0, filled, chunk) == 0) {
+          filled += chunk;
+        } else {
+          chunk /= 2;
+        }
+      }
+    }
+    outcome += host.Run() ? '0' : '1';
+    fs::remove(disk / "filler");
+    for (int run = 0; run < 3; ++run) outcome += host.Run() ? '0' : '1';
+  }
+  std::ofstream(results) << outcome << ' ' << (site.Delivered(disk / "root") == site.Everyone())
+                         << ' ' << (site.Recorded(disk / "root") == site.Everyone());
+  std::_Exit(0);
+}
+
+TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
+  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  const CommandSite site("S", 300);
+  site.EmptyTable();
+  const TempFolder folder;
+  Child child([&]() -> int { RunOnAFillingDisk(site, folder / "results"); });
+  ASSERT_EQ(child.Wait(), 0);
+  std::string outcome;
+  bool everyone_reached_once = false;
+  bool everyone_recorded = false;
+  std::ifstream(folder / "results") >> outcome >> everyone_reached_once >> everyone_recorded;
+  EXPECT_EQ(outcome, "1000") << "each run after the full one commits";
+  EXPECT_TRUE(everyone_reached_once);
+  EXPECT_TRUE(everyone_recorded);
 }
 
 }  // namespace
