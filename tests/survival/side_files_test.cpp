@@ -1,6 +1,8 @@
 // The store's log or index removed or replaced while a run and loads use the store.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,17 +18,28 @@ using namespace std::chrono_literals;
 
 constexpr unsigned kMembers = 20000;
 
+enum class Change {
+  kRemove,
+  kReplace,  // By a copy of it, renamed over it.
+  kCut,      // To nothing, in place, as an operator shrinks a large file.
+};
+
 struct SideFileChange {
   const char* what;
   const char* file;
-  bool replace;  // By a copy of it, renamed over it; else removed.
+  Change change;
+  unsigned members = kMembers;
+  // Into the run. A cut harms only once the run has written frames of its own: in a larger run,
+  // whose pages no longer fit in the cache.
+  std::chrono::milliseconds after = 300ms;
 };
 
 const SideFileChange kChanges[] = {
-    {"the index removed", "stel.db-shm", false},
-    {"the index replaced", "stel.db-shm", true},
-    {"the log removed", "stel.db-wal", false},
-    {"the log replaced", "stel.db-wal", true},
+    {"the index removed", "stel.db-shm", Change::kRemove},
+    {"the index replaced", "stel.db-shm", Change::kReplace},
+    {"the log removed", "stel.db-wal", Change::kRemove},
+    {"the log replaced", "stel.db-wal", Change::kReplace},
+    {"the log cut in place", "stel.db-wal", Change::kCut, 2 * kMembers, 400ms},
 };
 
 // A record of STELA47, as a load takes it.
@@ -39,17 +52,19 @@ std::string Code(unsigned number) {
 TEST(Survival, ASideFileRemovedOrReplacedMidRunLosesNothingThatWasDone) {
   for (const SideFileChange& change : kChanges) {
     SCOPED_TRACE(change.what);
-    const CommandSite site("Q", kMembers);
+    const CommandSite site("Q", change.members);
     const fs::path root = site.root();
     const TempFolder folder;
 
     // The loads begin once the file is changed, while the run goes on.
     Child run = site.StartRun();
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(change.after);
     const fs::path side = root / change.file;
-    if (change.replace) {
+    if (change.change == Change::kReplace) {
       fs::copy_file(side, root / "copy");
       fs::rename(root / "copy", side);
+    } else if (change.change == Change::kCut) {
+      fs::resize_file(side, 0);
     } else {
       fs::remove(side);
     }
@@ -70,7 +85,7 @@ TEST(Survival, ASideFileRemovedOrReplacedMidRunLosesNothingThatWasDone) {
                 testing::ElementsAre("ok"));
     EXPECT_THAT(status, testing::AnyOf(0, 1));
     const Phones recorded = site.Recorded();
-    EXPECT_THAT(recorded.size(), testing::AnyOf(0, kMembers)) << "the run is all or nothing";
+    EXPECT_THAT(recorded.size(), testing::AnyOf(0, change.members)) << "the run is all or nothing";
     EXPECT_TRUE(site.Delivered() == recorded);
     EXPECT_EQ(recorded.empty(), status != 0);
 
@@ -89,6 +104,27 @@ TEST(Survival, ASideFileRemovedOrReplacedMidRunLosesNothingThatWasDone) {
     ASSERT_EQ(site.StartRun().Wait(), 0);
     EXPECT_TRUE(site.Delivered() == site.Everyone());
   }
+}
+
+// Another process holds the lock of the activity log and never lets go, stopped or on a disk that
+// hangs: a load gives up after the patience, and says why.
+TEST(Survival, AHeldLockOfTheActivityLogIsWaitedForNoLongerThanThePatience) {
+  const TempFolder folder;
+  const fs::path root = folder / "root";
+  WriteFile(folder / "record", Code(1));
+  ASSERT_EQ(Stel(root, "load STELA47 " + (folder / "record").string()).status, 0);
+  const FileDescriptor log(::open((root / "activity.log").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(log.get(), LOCK_EX), 0);
+
+  WriteFile(folder / "record", Code(2));
+  const auto start = std::chrono::steady_clock::now();
+  const ShellResult load = Stel(root, "load STELA47 " + (folder / "record").string());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(load.status, 1);
+  EXPECT_THAT(Lines(load.err), testing::ElementsAre(testing::HasSubstr(
+                                   "activity.log: another process held it for longer than 30")));
+  EXPECT_GE(waited, 30s);
+  EXPECT_LT(waited, 40s);
 }
 
 }  // namespace
