@@ -13,7 +13,9 @@ namespace stel {
 
 class WorkCopyRuns {
  public:
-  // The lock of each user is a byte of the store file, far past what SQLite locks or writes.
+  // The lock of each user is a byte of the store file, far past what SQLite locks or writes, and
+  // a byte of its own for each name in capitals, as the user's work copies are found: users whose
+  // names differ in capitals go on side by side.
   WorkCopyRuns(const Beneath& root, std::string store, std::chrono::milliseconds patience)
       : root_(root), store_(std::move(store)), patience_(patience) {}
 
