@@ -35,6 +35,13 @@ off_t UserByte(const Text<8>& user) {
   return kFirstUserByte + static_cast<off_t>(number);
 }
 
+// As the refusal says it: "30 seconds", "1 second", "250 milliseconds".
+std::string Said(std::chrono::milliseconds patience) {
+  const bool whole = patience.count() % 1000 == 0;
+  const auto count = whole ? patience.count() / 1000 : patience.count();
+  return std::to_string(count) + (whole ? " second" : " millisecond") + (count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 WorkCopyRuns::Turn WorkCopyRuns::Enter(const Text<8>& user) const {
@@ -52,9 +59,9 @@ WorkCopyRuns::Turn WorkCopyRuns::Enter(const Text<8>& user) const {
                          " cannot be locked: " + std::strerror(errno)};
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      return {.refusal = "another run of the work copies of user " + std::string(user.trimmed()) +
-                         " went on for longer than " + std::to_string(patience_.count() / 1000) +
-                         " seconds"};
+      return {.refusal = "waited " + Said(patience_) +
+                         " for another run of the work copies of user " +
+                         std::string(user.trimmed()) + " to end"};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

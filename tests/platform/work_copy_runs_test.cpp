@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "platform/root_folder.h"
+#include "tests/support/child.h"
 #include "tests/support/shell.h"
 
 namespace stel {
@@ -65,6 +68,50 @@ TEST(WorkCopyRuns, TheCommandRunsAUserWhileAnotherOneIsInTurn) {
     const ShellResult result = Stel(root, "run " + generator + " --company 0001 --user \xC1LVAREZ");
     EXPECT_EQ(result.status, 0) << generator << ": " << result.err;
   }
+}
+
+// A second run of a user waits for the first, however the first ends, and then goes on.
+TEST(WorkCopyRuns, ASecondRunWaitsForTheFirstToEnd) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the first is killed" : "the first ends");
+    const Root root;
+    const Signal holding;
+    Child first([&] {
+      const WorkCopyRuns::Turn turn = root.Runs(0ms).Enter("ALVAREZ");
+      if (!turn.held.is_open()) return 1;
+      holding.Send();
+      std::this_thread::sleep_for(300ms);
+      if (killed) ::raise(SIGKILL);
+      return 0;
+    });
+    holding.Await();
+    const WorkCopyRuns::Turn turn = root.Runs(10s).Enter("ALVAREZ");
+    EXPECT_TRUE(turn.held.is_open()) << turn.refusal;
+    EXPECT_EQ(first.Wait(), killed ? -1 : 0);
+  }
+}
+
+// Past the patience, the second run gives up and says what it waited for.
+TEST(WorkCopyRuns, ASecondRunSaysWhatItWaitedForWhenItGivesUp) {
+  const Root root;
+  const Signal holding;
+  const Signal end;
+  Child first([&] {
+    const WorkCopyRuns::Turn turn = root.Runs(0ms).Enter("ALVAREZ");
+    if (!turn.held.is_open()) return 1;
+    holding.Send();
+    end.Await();
+    return 0;
+  });
+  holding.Await();
+  const auto start = std::chrono::steady_clock::now();
+  const WorkCopyRuns::Turn turn = root.Runs(200ms).Enter("alvarez");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_FALSE(turn.held.is_open());
+  EXPECT_EQ(turn.refusal,
+            "waited 200 milliseconds for another run of the work copies of user alvarez to end");
+  end.Send();
+  EXPECT_EQ(first.Wait(), 0);
 }
 
 }  // namespace
