@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include "platform/root_folder.h"
@@ -70,21 +71,37 @@ TEST(WorkCopyRuns, TheCommandRunsAUserWhileAnotherOneIsInTurn) {
   }
 }
 
+// A first run of ALVAREZ's work copies, in another process: it holds the user's turn from its
+// start until `then` returns, and exits with what `then` returns.
+class FirstRun {
+ public:
+  FirstRun(const Root& root, const std::function<int()>& then)
+      : process_([&] {
+          const WorkCopyRuns::Turn turn = root.Runs(0ms).Enter("ALVAREZ");
+          if (!turn.held.is_open()) return 1;
+          holding_.Send();
+          return then();
+        }) {
+    holding_.Await();
+  }
+
+  int Wait() { return process_.Wait(); }
+
+ private:
+  Signal holding_;
+  Child process_;
+};
+
 // A second run of a user waits for the first, however the first ends, and then goes on.
 TEST(WorkCopyRuns, ASecondRunWaitsForTheFirstToEnd) {
   for (const bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "the first is killed" : "the first ends");
     const Root root;
-    const Signal holding;
-    Child first([&] {
-      const WorkCopyRuns::Turn turn = root.Runs(0ms).Enter("ALVAREZ");
-      if (!turn.held.is_open()) return 1;
-      holding.Send();
+    FirstRun first(root, [&] {
       std::this_thread::sleep_for(300ms);
       if (killed) ::raise(SIGKILL);
       return 0;
     });
-    holding.Await();
     const WorkCopyRuns::Turn turn = root.Runs(10s).Enter("ALVAREZ");
     EXPECT_TRUE(turn.held.is_open()) << turn.refusal;
     EXPECT_EQ(first.Wait(), killed ? -1 : 0);
@@ -94,16 +111,11 @@ TEST(WorkCopyRuns, ASecondRunWaitsForTheFirstToEnd) {
 // Past the patience, the second run gives up and says what it waited for.
 TEST(WorkCopyRuns, ASecondRunSaysWhatItWaitedForWhenItGivesUp) {
   const Root root;
-  const Signal holding;
   const Signal end;
-  Child first([&] {
-    const WorkCopyRuns::Turn turn = root.Runs(0ms).Enter("ALVAREZ");
-    if (!turn.held.is_open()) return 1;
-    holding.Send();
+  FirstRun first(root, [&] {
     end.Await();
     return 0;
   });
-  holding.Await();
   const auto start = std::chrono::steady_clock::now();
   const WorkCopyRuns::Turn turn = root.Runs(200ms).Enter("alvarez");
   EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
