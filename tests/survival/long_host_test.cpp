@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "runner/caller.h"
 #include "runner/commands.h"
@@ -14,6 +15,8 @@ namespace stel {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kCannotMount = 77;
 
 std::uintmax_t SizeOf(const std::filesystem::path& file) {
   std::error_code missing;
@@ -142,6 +145,56 @@ TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
   EXPECT_EQ(outcome, "1000") << "each run after the full one commits";
   EXPECT_TRUE(everyone_reached_once);
   EXPECT_TRUE(everyone_recorded);
+}
+
+// The outcome of the host's run after the index was replaced, whether the loads meanwhile were
+// kept once the host had gone, and whether a later run reached everyone once.
+[[noreturn]] void ReplaceWithinTheSecond(const CommandSite& site, const fs::path& results) {
+  const fs::path disk = results.parent_path() / "disk";
+  fs::create_directory(disk);
+  if (!MountWholeSecondDisk(disk, results.parent_path() / "image")) std::_Exit(kCannotMount);
+  fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
+  const fs::path root = disk / "root";
+  WriteFile(disk / "clients", Clients(21, 30));
+  bool refused = false;
+  {
+    HostThatStaysUp host(root);
+    if (!host.Run()) std::_Exit(11);
+    // Early in a second, so that all that follows falls within it: another change of the root,
+    // a run that looks at the root after it, and then the index replaced.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(1'000'000'000 - now.tv_nsec + 10'000'000));
+    WriteFile(root / "other", "");
+    fs::remove(root / "other");
+    if (!host.Run()) std::_Exit(12);
+    fs::copy_file(root / "stel.db-shm", disk / "copy");
+    fs::rename(disk / "copy", root / "stel.db-shm");
+    if (Stel(root, "load OCLIA01 " + (disk / "clients").string()).status != 0) std::_Exit(13);
+    refused = !host.Run();
+  }
+  const bool kept = Stel(root, "dump OCLIA01").out.find(Clients(21, 30)) != std::string::npos;
+  const bool reached = HostThatStaysUp(root).Run() && site.Delivered(root) == PhonesOf(1, 30);
+  std::ofstream(results) << refused << ' ' << kept << ' ' << reached;
+  std::_Exit(0);
+}
+
+// On a file system that keeps whole seconds, a change within the second of another leaves the
+// root's change time as it was.
+TEST(LongHost, FindsItsIndexReplacedWithinTheSecondOfAnotherChange) {
+  const CommandSite site("Q", 20);
+  const TempFolder folder;
+  Child child([&]() -> int { ReplaceWithinTheSecond(site, folder / "results"); });
+  const int status = child.Wait();
+  if (status == kCannotMount) GTEST_SKIP() << "Only the superuser may mount a file system here.";
+  ASSERT_EQ(status, 0);
+  bool refused = false;
+  bool kept = false;
+  bool reached = false;
+  std::ifstream(folder / "results") >> refused >> kept >> reached;
+  EXPECT_TRUE(refused) << "the host wrote after its index was replaced";
+  EXPECT_TRUE(kept) << "a load that was done is lost";
+  EXPECT_TRUE(reached);
 }
 
 }  // namespace
