@@ -88,7 +88,7 @@ Status Database::WriteAheadOfCommit() {
   }
   if (const Status flushed = StatusFor(sqlite3_db_cacheflush(handle())); flushed != Status::kOk)
     return flushed;
-  // All that is left is the page that the database keeps for as long as it is open, the first:
+  // All that is left is the page that the database keeps while a transaction is open, the first:
   // the commit writes it, changed or not, as the frame that marks the commit.
   sqlite3_file* store = nullptr;
   sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
