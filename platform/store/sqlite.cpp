@@ -38,8 +38,8 @@ Status Database::StatusFor(int result) {
   }
 }
 
-Database::Database(StoreVfs& files, const std::string& name)
-    : files_(files), name_(name), handle_(nullptr, sqlite3_close_v2) {
+Database::Database(StoreVfs& files, std::string name)
+    : files_(files), name_(std::move(name)), handle_(nullptr, sqlite3_close_v2) {
   Open();
 }
 

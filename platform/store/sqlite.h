@@ -23,7 +23,7 @@ class Statement;
 class Database {
  public:
   // Opens or creates the file of that name in the files' root. Throws StartError.
-  Database(StoreVfs& files, const std::string& name);
+  Database(StoreVfs& files, std::string name);
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 

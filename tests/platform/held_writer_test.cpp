@@ -136,7 +136,7 @@ int Execute(sqlite3* database, const char* sql) {
 // whose index others no longer use: it would land on what they committed.
 TEST(StoreFile, AWriterHeldWithinAFrameWhileTheIndexIsReplacedLosesNothingOfOthers) {
   const TempFolder folder;
-  const std::filesystem::path root = folder.path();
+  const std::filesystem::path& root = folder.path();
   StoreVfs files{Beneath(root)};
   HoldingVfs holding(files.name());
   sqlite3* held = nullptr;
