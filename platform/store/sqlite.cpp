@@ -47,8 +47,12 @@ Database::Database(StoreVfs& files, const std::string& name)
   handle_.reset(opened);
   refusal_ = files.TakeRefusal();
   if (result != SQLITE_OK) {
-    throw StartError("cannot open the store " + (files.root().path() / name).string() + ": " +
-                     last_error());
+    // A refusal names the file that it met, so the store's name is given only with SQLite's own
+    // reason.
+    throw StartError("cannot open the store: " +
+                     (refusal_.empty()
+                          ? (files.root().path() / name).string() + ": " + sqlite3_errmsg(handle())
+                          : refusal_));
   }
 }
 

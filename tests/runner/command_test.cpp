@@ -220,8 +220,9 @@ TEST_F(Command, SaysWhichFileOfTheStoreCannotBeOpenedAndWhy) {
   const ShellResult result = Shell("runuser -u nobody -- " + (folder / "bin/stel").string() +
                                    " --root " + root.string() + " dump STELA05");
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(Lines(result.err), ElementsAre(AllOf(HasSubstr((root / "stel.db").string() + ": "),
-                                                   HasSubstr("Permission denied"))));
+  EXPECT_THAT(Lines(result.err),
+              ElementsAre("stel: cannot open the store: " + (root / "stel.db").string() +
+                          ": Permission denied"));
 }
 
 TEST_F(Command, WritesTheSameSampleIntoNewRootsOnly) {
