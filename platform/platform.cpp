@@ -14,6 +14,8 @@ Platform::Platform(const std::filesystem::path& root, Patience patience)
     : root_(root),
       records_(root_.beneath(), RootFolder::kStore, patience),
       work_copy_runs_(root_.beneath(), RootFolder::kStore, patience.for_the_store) {
+  // Only once the store has opened: a root whose store is refused is left as it was.
+  root_.MakeSystemFolders();
   AddLibraryPrograms();
   AddErrorReport(programs_, console_);
   AddSystemServices(programs_, records_, files_, activity_);

@@ -182,15 +182,19 @@ bool Perform(const std::string& verb, const Options& options, Caller& caller, st
   return RunGenerator(caller, *FindGenerator(options.program), phones);
 }
 
-// Whether the root holds a store, or may: something at the store's name, or a root that is no
-// folder, which the platform refuses with what it is.
+// Whether the root holds a store, or may: something at the store's name but an empty file, or a
+// root that is no folder, which the platform refuses with what it is. An empty file is what a
+// store is made in, and SQLite takes it for a new database.
 bool HoldsAStore(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   std::error_code unknown;
   const fs::file_type folder = fs::status(root, unknown).type();
   if (folder == fs::file_type::not_found) return false;
-  return folder != fs::file_type::directory ||
-         fs::symlink_status(root / RootFolder::kStore, unknown).type() != fs::file_type::not_found;
+  if (folder != fs::file_type::directory) return true;
+  const fs::path store = root / RootFolder::kStore;
+  const fs::file_type file = fs::symlink_status(store, unknown).type();
+  if (file == fs::file_type::not_found) return false;
+  return file != fs::file_type::regular || fs::file_size(store, unknown) != 0;
 }
 
 bool Execute(const std::string& verb, const Options& options) {

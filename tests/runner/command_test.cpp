@@ -167,6 +167,45 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder / "empty"));
 
+  // Nor anything at all in a root whose store it refuses. An empty file is no store, and stays
+  // empty; any other refusal names the file once.
+  struct Store {
+    const char* kind;
+    void (*plant)(const std::filesystem::path& at);
+    const char* says;  // After the file's name.
+  };
+  const Store kStores[] = {
+      {"an empty file", [](const std::filesystem::path& at) { WriteFile(at, ""); }, nullptr},
+      {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+       ": it is a folder"},
+      {"a dangling link",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("nothing", at); },
+       ": it is a symbolic link"}};
+  for (const Store& store : kStores) {
+    for (const char* reader : {"dump STELA05", "run ENVIEMENSAJES --company 0001"}) {
+      SCOPED_TRACE(std::string(reader) + ", with stel.db " + store.kind);
+      const std::filesystem::path unusable = folder / "unusable";
+      std::filesystem::create_directory(unusable);
+      store.plant(unusable / "stel.db");
+      const ShellResult result = Stel(unusable, reader);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_THAT(
+          Lines(result.err),
+          ElementsAre(store.says == nullptr ? "stel: no store in " + unusable.string() +
+                                                  "; make one with sample or load"
+                                            : "stel: cannot open the store: Refused " +
+                                                  (unusable / "stel.db").string() + store.says));
+      std::vector<std::string> made;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(unusable))
+        made.push_back(entry.path().filename());
+      EXPECT_THAT(made, ElementsAre("stel.db"));
+      if (store.says == nullptr) {
+        EXPECT_EQ(std::filesystem::file_size(unusable / "stel.db"), 0);
+      }
+      std::filesystem::remove_all(unusable);
+    }
+  }
+
   // What is not known is named before anything missing is asked for.
   ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
   const Case kCases[] = {
@@ -220,9 +259,8 @@ TEST_F(Command, SaysWhichFileOfTheStoreCannotBeOpenedAndWhy) {
   const ShellResult result = Shell("runuser -u nobody -- " + (folder / "bin/stel").string() +
                                    " --root " + root.string() + " dump STELA05");
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(Lines(result.err),
-              ElementsAre("stel: cannot open the store: " + (root / "stel.db").string() +
-                          ": Permission denied"));
+  EXPECT_THAT(Lines(result.err), ElementsAre("stel: cannot open the store: " +
+                                             (root / "stel.db").string() + ": Permission denied"));
 }
 
 TEST_F(Command, WritesTheSameSampleIntoNewRootsOnly) {
