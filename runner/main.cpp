@@ -101,6 +101,13 @@ CLI::Validator Fits() {
               "is longer than " + std::to_string(sizeof(Field)) + " characters");
 }
 
+// For text that goes into a record: a control character would end a line of the activity log or
+// of an output file, or hide in one.
+CLI::Validator IsPlain() {
+  return Must([](const std::string& value) { return std::ranges::none_of(value, IsControl); },
+              "holds a control character");
+}
+
 CLI::Validator IsGiven() {
   return Must([](const std::string& value) { return !Trim(value).empty(); }, "is blank");
 }
@@ -145,7 +152,7 @@ void DefineVerbs(CLI::App& app, Options& options) {
   run->add_option("--company", options.company, "The company's code")
       ->required()
       ->type_name("CODE")
-      ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven());
+      ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven() & IsPlain());
   run->add_option("--date", options.date,
                   "The process date; today unless given, and always for VORAVORURARIRE")
       ->type_name("YYYYMMDD")
@@ -154,12 +161,12 @@ void DefineVerbs(CLI::App& app, Options& options) {
                   "Where ENVIEMENSAJES sends a loan campaign; up to three times")
       ->type_name("NUMBER")
       ->allow_extra_args(false)
-      ->check(Fits<PhoneNumber>());
+      ->check(Fits<PhoneNumber>() & IsPlain());
 
   for (CLI::App* verb : {load, dump, run}) {
     verb->add_option("--user", options.user, "Whose work copies; " + options.user + " unless given")
         ->type_name("NAME")
-        ->check(Fits<decltype(CommonArea::UserId)>() & IsGiven());
+        ->check(Fits<decltype(CommonArea::UserId)>() & IsGiven() & IsPlain());
   }
   sample
       ->add_option("--members", options.members,

@@ -149,7 +149,7 @@ TEST_F(Command, LoadsAllOfAFileOrNothing) {
 
 TEST_F(Command, AnswersBadInputWithOneLine) {
   struct Case {
-    const char* arguments;
+    std::string arguments;
     int status;
     const char* says;
   };
@@ -206,8 +206,12 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
     }
   }
 
-  // What is not known is named before anything missing is asked for.
+  // What is not known is named before anything missing is asked for. Text that goes into a
+  // record holds no control character, which would cut a line of the activity log.
   ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
+  const std::string logged = ReadFile(root / "activity.log");
+  const std::string input = (folder / "input").string();
+  WriteFile(input, Line("0002"));
   const Case kCases[] = {
       {"", 2, "A subcommand is required"},
       {"frobnicate", 2, "not expected: frobnicate"},
@@ -217,6 +221,11 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
       {"dump STELA05 --bogus", 2, "not expected: --bogus"},
       {"dump STELA27 --user NINECHARS", 2, "NINECHARS"},
       {"dump STELA27 --user ../x", 1, "bad file name"},
+      {"load STELA05 " + input + " --user 'AB\nCD'", 2, "--user: \"AB CD\" holds a control"},
+      {"load STELA05 " + input + " --user 'AB\rCD'", 2, "holds a control character"},
+      {"dump STELA27 --user 'A\x01'", 2, "holds a control character"},
+      {"run ENVIEMENSAJES --company '00\t1'", 2, "--company: \"00 1\" holds a control"},
+      {"run ENVIEMENSAJES --company 0001 --phone '555\x7F'", 2, "holds a control character"},
       {"load STELA05 missing", 1, "missing"},
       {"load STELA05 /", 1, "cannot read /: Is a directory"},
       {"run STELA05 --company 0001", 2, "STELA05"},
@@ -232,6 +241,7 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
     EXPECT_EQ(result.status, test.status) << test.arguments;
     EXPECT_THAT(Lines(result.err), ElementsAre(HasSubstr(test.says))) << test.arguments;
   }
+  EXPECT_EQ(ReadFile(root / "activity.log"), logged);
   EXPECT_THAT(Shell(STEL_COMMAND " --bogus").err, HasSubstr("not expected: --bogus"));
 
   WriteFile(root / "stel.db", "not a store");
