@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "tests/support/institution.h"
@@ -312,6 +314,49 @@ TEST_F(Command, RunShowsALinePerCampaignAndEachErrorOnce) {
               ElementsAre(HasSubstr("STELA08: operation 0 (open) failed with status 2")));
   EXPECT_EQ(Run("run ENVIAMENSAJES --company 0001").status, 0);
   EXPECT_EQ(Run("run VORAVORURARIRE --company 0001 --user A:").status, 1);
+}
+
+// A run that ran no campaign says so, and whether the store knows the company, so that a mistyped
+// company is not taken for a quiet day. A campaign that reaches nobody has run all the same.
+TEST_F(Command, ARunThatRanNoCampaignSaysSoInALine) {
+  ASSERT_EQ(Run("sample").status, 0);
+  SmsCampaign resting = Campaign("RESTING");
+  resting.Company = "0003";
+  resting.Disabled = "S";
+  SmsCampaign memberless = Campaign("MEMBERLESS");
+  memberless.Company = "0004";
+  ASSERT_EQ(Load("STELA08", Line(ViewOf(resting), sizeof(SmsCampaign)) +
+                                Line(ViewOf(memberless), sizeof(SmsCampaign)))
+                .status,
+            0);
+  ASSERT_EQ(
+      Load("STELA25", Line(ViewOf(SmsCampaignCopy(memberless)), sizeof(SmsCampaignCopy))).status,
+      0);
+
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::array<char, 9> today{};
+  std::strftime(today.data(), today.size(), "%Y%m%d", &local);
+  const auto none_ran = [&](const char* company, bool known) {
+    return std::vector<std::string>{"stel: no campaign of company " + std::string(company) +
+                                    " ran on " + today.data() +
+                                    (known ? "" : ": the store knows no such company")};
+  };
+  const std::pair<const char*, std::vector<std::string>> kRuns[] = {
+      {"ENVIEMENSAJES --company 0002", none_ran("0002", false)},
+      {"ENVIEMENSAJES --company 1", none_ran("1", false)},
+      {"ENVIAMENSAJES --company 0002", none_ran("0002", false)},
+      {"VORAVORURARIRE --company ABCD", none_ran("ABCD", false)},
+      {"ENVIEMENSAJES --company 0003 --date 20260315", none_ran("0003", true)},
+      {"VORAVORURARIRE --company 0003", none_ran("0003", true)},
+      {"ENVIEMENSAJES --company 0004", {"MEMBERLESS: reviewed 0, sent 0"}},
+      {"ENVIAMENSAJES --company 0004", {}}};
+  for (const auto& [arguments, says] : kRuns) {
+    const ShellResult result = Run(std::string("run ") + arguments);
+    EXPECT_EQ(result.status, 0) << arguments;
+    EXPECT_EQ(Lines(result.err), says) << arguments;
+  }
 }
 
 TEST_F(Command, OnATerminalProgressChangesTenTimesASecondAndEachCampaignKeepsItsCounts) {
