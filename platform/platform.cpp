@@ -15,6 +15,8 @@ Platform::Platform(const std::filesystem::path& root, Patience patience)
       records_(root_.beneath(), RootFolder::kStore, patience),
       work_copy_runs_(root_.beneath(), RootFolder::kStore, patience.for_the_store),
       activity_(root_.beneath(), RootFolder::kActivityLog, console_, patience.for_the_store) {
+  // Only once the store has opened: a root whose store is refused is left as it was.
+  root_.MakeSystemFolders();
   AddLibraryPrograms();
   AddErrorReport(programs_, console_);
   AddSystemServices(programs_, records_, files_, activity_);

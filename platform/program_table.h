@@ -22,6 +22,9 @@ struct Program {
 
   // Empty for a program that keeps nothing between calls.
   std::function<void()> release = {};
+
+  // How many calls the host has passed to it.
+  mutable std::uint64_t calls = 0;
 };
 
 // For a program of any declared parameter list that has nothing to do here.

@@ -18,7 +18,9 @@ const std::filesystem::path& Made(const std::filesystem::path& root) {
 
 }  // namespace
 
-RootFolder::RootFolder(const std::filesystem::path& root) : beneath_(Made(root)) {
+RootFolder::RootFolder(const std::filesystem::path& root) : beneath_(Made(root)) {}
+
+void RootFolder::MakeSystemFolders() const {
   for (const std::string_view folder : {kExternalFolder.view(), kTempFolder.view()}) {
     // A path names a file, so a file in the folder stands for it.
     const std::string path = 'C' + std::string(folder) + 'x';

@@ -12,8 +12,11 @@ namespace stel {
 // Its own name may lead through links; everything in it is reached beneath it.
 class RootFolder {
  public:
-  // Makes what is missing of the folder and of the system's folders in it. Throws StartError.
+  // Makes the folder if it is missing. Throws StartError.
   explicit RootFolder(const std::filesystem::path& root);
+
+  // Makes what is missing of the system's folders in it. Throws StartError.
+  void MakeSystemFolders() const;
 
   const Beneath& beneath() const { return beneath_; }
   const std::filesystem::path& path() const { return beneath_.path(); }

@@ -13,6 +13,7 @@ int StandaloneHost::CallFor(Host& outer, std::string_view program, Arguments arg
                         std::to_string(arguments.size()) + " parameters.");
     StopRun(EXIT_FAILURE);
   }
+  ++found->calls;
   return found->call(outer, arguments);
 }
 

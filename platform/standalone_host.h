@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string_view>
 
@@ -21,6 +22,12 @@ class StandaloneHost final : public Host {
 
   // For a host that wraps this one: the calls that the program makes in turn go to `outer`.
   int CallFor(Host& outer, std::string_view program, Arguments arguments);
+
+  // How many calls the program of that name has taken, in any case.
+  std::uint64_t Calls(std::string_view program) const {
+    const Program* found = programs_.Find(program);
+    return found != nullptr ? found->calls : 0;
+  }
 
   void Release(std::string_view program) override;
   void LoadModuleLibrary(std::string_view /*library*/) override {}  // All are loaded.

@@ -1,5 +1,6 @@
 #include "platform/system_services.h"
 
+#include <algorithm>
 #include <string>
 
 #include "programa/services/services.h"
@@ -28,6 +29,15 @@ int ReadDirectory(Host& /*host*/, CommonArea& /*common*/, OperationCode& /*opera
 int GiveResult(ServiceResult& result, Status status) {
   result = status == Status::kOk ? kServiceDone : kServiceRefused;
   return 0;
+}
+
+// Each record is a line of the log, so a line feed in a caller's field, which would cut it in
+// two, is written as a space. Every other byte stays as the caller gave it.
+void KeepOnItsLine(ActivityFile& activity, const ActivityLogRecord& record) {
+  if (ViewOf(record).find('\n') == std::string_view::npos) return activity.Receive(record);
+  ActivityLogRecord line = record;
+  std::ranges::replace(BytesOf(line), '\n', ' ');
+  activity.Receive(line);
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ void AddSystemServices(ProgramTable& programs, RecordManager& records, LocalFile
   };
   const auto log = [&activity](Host&, CommonArea&, OperationCode&, ActivityLogRecord& record,
                                Unused<60>&, ReturnStatus&, KeyNumber&, OpenMode&) {
-    activity.Receive(record);
+    KeepOnItsLine(activity, record);
     return 0;
   };
 

@@ -1,10 +1,16 @@
 #include "runner/commands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/error_report.h"
 #include "platform/siblings/sibling_files.h"
 #include "platform/system_services.h"
+#include "programa/services/client_programs.h"
+#include "programa/services/credit_programs.h"
+#include "programa/services/savings_programs.h"
 #include "runner/loader.h"
 #include "runner/sample_institution.h"
 
@@ -14,6 +20,33 @@ namespace {
 bool Fail(Caller& caller, const std::string& reason) {
   caller.platform().console().WriteError("stel: " + reason);
   return false;
+}
+
+// Every pass of a campaign scans the clients, the loans or the savings accounts, and nothing else
+// in a run reads them: a run that has not called their programs has run no campaign.
+std::uint64_t MemberFileCalls(const StandaloneHost& host) {
+  return host.Calls(kOclia01.name) + host.Calls(kOcrea38.name) + host.Calls(kOcema05.name);
+}
+
+// Whether a file whose key 0 starts with the company's code holds a record of it. A file that
+// cannot be read may hold one.
+bool HoldsRecordOf(ProgramCaller& programs, const ProgramShape& file, const Text<4>& company) {
+  std::string record(file.record_length, '\0');
+  record.replace(0, sizeof(company), company.view());
+  const Answer answer = programs.Issue(file, Operation::kGetGreaterOrEqual, Bytes(record), {})
+                            .NoRowOn(Status::kNotOpen)
+                            .NoRowOn(Status::kEndOfFile);
+  return answer.found() ? record.starts_with(company.view()) : answer.failed();
+}
+
+// A company is known by its clients, its configuration or its campaigns. A run of ENVIEMENSAJES
+// leaves the user's work copy of them alone, as a read of it would make it.
+bool KnowsCompany(Caller& caller, const GeneratorCall& generator) {
+  std::vector<std::string_view> files = {"OCLIA01", "STELA09", "STELA08"};
+  if (generator.name != kDeliveryRun.name()) files.emplace_back("STELA25");
+  return std::ranges::any_of(files, [&](std::string_view file) {
+    return HoldsRecordOf(caller.programs(), *FindDataFile(file), caller.common().CompanyCode);
+  });
 }
 
 }  // namespace
@@ -85,9 +118,21 @@ bool RunGenerator(Caller& caller, const GeneratorCall& generator,
                              BytesOf(phones[2])};
   Platform& platform = caller.platform();
   const std::size_t errors_before = platform.console().error_count();
+  const std::uint64_t member_file_calls = MemberFileCalls(platform.host());
   platform.host().Call(generator.name,
                        Arguments(arguments).first(1 + generator.parameters_after_common));
-  return platform.console().error_count() == errors_before;
+  if (platform.console().error_count() != errors_before) return false;
+
+  // A run that did nothing says so, so that a mistyped company is not taken for a quiet day.
+  // Campaigns are due by the day on which they run.
+  if (MemberFileCalls(platform.host()) == member_file_calls) {
+    std::string line = "stel: no campaign of company " +
+                       std::string(caller.common().CompanyCode.trimmed()) + " ran on " +
+                       std::string(platform.host().Now().date.view());
+    if (!KnowsCompany(caller, generator)) line += ": the store knows no such company";
+    platform.console().WriteLine(line);
+  }
+  return true;
 }
 
 bool MakeSample(Caller& caller, std::uint32_t members) {

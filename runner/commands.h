@@ -25,7 +25,8 @@ const GeneratorCall* FindGenerator(std::string_view name);
 bool Load(Caller& caller, const ProgramShape& file, std::istream& input);
 bool Dump(Caller& caller, const ProgramShape& file, std::ostream& output);
 
-// Fails if an error was shown. The result code says nothing: a scan's normal end sets it too.
+// Fails if an error was shown. The result code says nothing: a scan's normal end sets it too. A run
+// that ran no campaign says so in a line, and whether the store knows the company.
 bool RunGenerator(Caller& caller, const GeneratorCall& generator,
                   std::array<PhoneNumber, 3> phones);
 

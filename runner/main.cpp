@@ -101,6 +101,13 @@ CLI::Validator Fits() {
               "is longer than " + std::to_string(sizeof(Field)) + " characters");
 }
 
+// For text that goes into a record: a control character would end a line of the activity log or
+// of an output file, or hide in one.
+CLI::Validator IsPlain() {
+  return Must([](const std::string& value) { return std::ranges::none_of(value, IsControl); },
+              "holds a control character");
+}
+
 CLI::Validator IsGiven() {
   return Must([](const std::string& value) { return !Trim(value).empty(); }, "is blank");
 }
@@ -145,7 +152,7 @@ void DefineVerbs(CLI::App& app, Options& options) {
   run->add_option("--company", options.company, "The company's code")
       ->required()
       ->type_name("CODE")
-      ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven());
+      ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven() & IsPlain());
   run->add_option("--date", options.date,
                   "The process date; today unless given, and always for VORAVORURARIRE")
       ->type_name("YYYYMMDD")
@@ -154,12 +161,12 @@ void DefineVerbs(CLI::App& app, Options& options) {
                   "Where ENVIEMENSAJES sends a loan campaign; up to three times")
       ->type_name("NUMBER")
       ->allow_extra_args(false)
-      ->check(Fits<PhoneNumber>());
+      ->check(Fits<PhoneNumber>() & IsPlain());
 
   for (CLI::App* verb : {load, dump, run}) {
     verb->add_option("--user", options.user, "Whose work copies; " + options.user + " unless given")
         ->type_name("NAME")
-        ->check(Fits<decltype(CommonArea::UserId)>() & IsGiven());
+        ->check(Fits<decltype(CommonArea::UserId)>() & IsGiven() & IsPlain());
   }
   sample
       ->add_option("--members", options.members,
@@ -182,15 +189,19 @@ bool Perform(const std::string& verb, const Options& options, Caller& caller, st
   return RunGenerator(caller, *FindGenerator(options.program), phones);
 }
 
-// Whether the root holds a store, or may: something at the store's name, or a root that is no
-// folder, which the platform refuses with what it is.
+// Whether the root holds a store, or may: something at the store's name but an empty file, or a
+// root that is no folder, which the platform refuses with what it is. An empty file is what a
+// store is made in, and SQLite takes it for a new database.
 bool HoldsAStore(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   std::error_code unknown;
   const fs::file_type folder = fs::status(root, unknown).type();
   if (folder == fs::file_type::not_found) return false;
-  return folder != fs::file_type::directory ||
-         fs::symlink_status(root / RootFolder::kStore, unknown).type() != fs::file_type::not_found;
+  if (folder != fs::file_type::directory) return true;
+  const fs::path store = root / RootFolder::kStore;
+  const fs::file_type file = fs::symlink_status(store, unknown).type();
+  if (file == fs::file_type::not_found) return false;
+  return file != fs::file_type::regular || fs::file_size(store, unknown) != 0;
 }
 
 bool Execute(const std::string& verb, const Options& options) {

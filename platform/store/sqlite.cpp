@@ -52,8 +52,12 @@ void Database::Open() {
   refusal_ = files_.TakeRefusal();
   damaged_ = false;
   if (result != SQLITE_OK) {
-    throw StartError("cannot open the store " + (files_.root().path() / name_).string() + ": " +
-                     last_error());
+    // A refusal names the file that it met, so the store's name is given only with SQLite's own
+    // reason.
+    throw StartError("cannot open the store: " + (refusal_.empty()
+                                                      ? (files_.root().path() / name_).string() +
+                                                            ": " + sqlite3_errmsg(handle())
+                                                      : refusal_));
   }
 }
 

@@ -220,9 +220,10 @@ TEST_F(OpenAndClose, EachUserHasAWorkCopyThatEvenAReaderCreates) {
   }
 }
 
+// A caller's fields reach the log as given, but for a line feed, which would cut the line.
 TEST_F(OpenAndClose, EveryCallIsLoggedAndChangesReachTheFile) {
   common.SessionRef = "SESSION";
-  common.ActivityText = "TEXT";
+  common.ActivityText = Text<100>("TE\nXT\r\x01");
   common.TerminalId = "TERM";
   common.PathMode = "2";
   outside.clock = {"20260315", "10203040"};
@@ -243,7 +244,7 @@ TEST_F(OpenAndClose, EveryCallIsLoggedAndChangesReachTheFile) {
   const std::vector<std::string> lines = Lines(ReadFile(root / "activity.log"));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], Padded("SESSION", 18) + "ANA     20260315102030402026031510203040" +
-                          Padded("TEXT", 200) + "0001" + Padded("Stela02", 20) +
+                          Padded("TE XT\r\x01", 200) + "0001" + Padded("Stela02", 20) +
                           "TERM    000000000    0000001000000000000002");
 }
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "tests/support/institution.h"
@@ -149,7 +151,7 @@ TEST_F(Command, LoadsAllOfAFileOrNothing) {
 
 TEST_F(Command, AnswersBadInputWithOneLine) {
   struct Case {
-    const char* arguments;
+    std::string arguments;
     int status;
     const char* says;
   };
@@ -167,8 +169,51 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder / "empty"));
 
-  // What is not known is named before anything missing is asked for.
+  // Nor anything at all in a root whose store it refuses. An empty file is no store, and stays
+  // empty; any other refusal names the file once.
+  struct Store {
+    const char* kind;
+    void (*plant)(const std::filesystem::path& at);
+    const char* says;  // After the file's name.
+  };
+  const Store kStores[] = {
+      {"an empty file", [](const std::filesystem::path& at) { WriteFile(at, ""); }, nullptr},
+      {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+       ": it is a folder"},
+      {"a dangling link",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("nothing", at); },
+       ": it is a symbolic link"}};
+  for (const Store& store : kStores) {
+    for (const char* reader : {"dump STELA05", "run ENVIEMENSAJES --company 0001"}) {
+      SCOPED_TRACE(std::string(reader) + ", with stel.db " + store.kind);
+      const std::filesystem::path unusable = folder / "unusable";
+      std::filesystem::create_directory(unusable);
+      store.plant(unusable / "stel.db");
+      const ShellResult result = Stel(unusable, reader);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_THAT(
+          Lines(result.err),
+          ElementsAre(store.says == nullptr ? "stel: no store in " + unusable.string() +
+                                                  "; make one with sample or load"
+                                            : "stel: cannot open the store: Refused " +
+                                                  (unusable / "stel.db").string() + store.says));
+      std::vector<std::string> made;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(unusable))
+        made.push_back(entry.path().filename());
+      EXPECT_THAT(made, ElementsAre("stel.db"));
+      if (store.says == nullptr) {
+        EXPECT_EQ(std::filesystem::file_size(unusable / "stel.db"), 0);
+      }
+      std::filesystem::remove_all(unusable);
+    }
+  }
+
+  // What is not known is named before anything missing is asked for. Text that goes into a
+  // record holds no control character, which would cut a line of the activity log.
   ASSERT_EQ(Load("STELA05", Line("0001")).status, 0);
+  const std::string logged = ReadFile(root / "activity.log");
+  const std::string input = (folder / "input").string();
+  WriteFile(input, Line("0002"));
   const Case kCases[] = {
       {"", 2, "A subcommand is required"},
       {"frobnicate", 2, "not expected: frobnicate"},
@@ -178,6 +223,11 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
       {"dump STELA05 --bogus", 2, "not expected: --bogus"},
       {"dump STELA27 --user NINECHARS", 2, "NINECHARS"},
       {"dump STELA27 --user ../x", 1, "bad file name"},
+      {"load STELA05 " + input + " --user 'AB\nCD'", 2, "--user: \"AB CD\" holds a control"},
+      {"load STELA05 " + input + " --user 'AB\rCD'", 2, "holds a control character"},
+      {"dump STELA27 --user 'A\x01'", 2, "holds a control character"},
+      {"run ENVIEMENSAJES --company '00\t1'", 2, "--company: \"00 1\" holds a control"},
+      {"run ENVIEMENSAJES --company 0001 --phone '555\x7F'", 2, "holds a control character"},
       {"load STELA05 missing", 1, "missing"},
       {"load STELA05 /", 1, "cannot read /: Is a directory"},
       {"run STELA05 --company 0001", 2, "STELA05"},
@@ -193,6 +243,7 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
     EXPECT_EQ(result.status, test.status) << test.arguments;
     EXPECT_THAT(Lines(result.err), ElementsAre(HasSubstr(test.says))) << test.arguments;
   }
+  EXPECT_EQ(ReadFile(root / "activity.log"), logged);
   EXPECT_THAT(Shell(STEL_COMMAND " --bogus").err, HasSubstr("not expected: --bogus"));
 
   WriteFile(root / "stel.db", "not a store");
@@ -220,8 +271,8 @@ TEST_F(Command, SaysWhichFileOfTheStoreCannotBeOpenedAndWhy) {
   const ShellResult result = Shell("runuser -u nobody -- " + (folder / "bin/stel").string() +
                                    " --root " + root.string() + " dump STELA05");
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(Lines(result.err), ElementsAre(AllOf(HasSubstr((root / "stel.db").string() + ": "),
-                                                   HasSubstr("Permission denied"))));
+  EXPECT_THAT(Lines(result.err), ElementsAre("stel: cannot open the store: " +
+                                             (root / "stel.db").string() + ": Permission denied"));
 }
 
 TEST_F(Command, WritesTheSameSampleIntoNewRootsOnly) {
@@ -263,6 +314,49 @@ TEST_F(Command, RunShowsALinePerCampaignAndEachErrorOnce) {
               ElementsAre(HasSubstr("STELA08: operation 0 (open) failed with status 2")));
   EXPECT_EQ(Run("run ENVIAMENSAJES --company 0001").status, 0);
   EXPECT_EQ(Run("run VORAVORURARIRE --company 0001 --user A:").status, 1);
+}
+
+// A run that ran no campaign says so, and whether the store knows the company, so that a mistyped
+// company is not taken for a quiet day. A campaign that reaches nobody has run all the same.
+TEST_F(Command, ARunThatRanNoCampaignSaysSoInALine) {
+  ASSERT_EQ(Run("sample").status, 0);
+  SmsCampaign resting = Campaign("RESTING");
+  resting.Company = "0003";
+  resting.Disabled = "S";
+  SmsCampaign memberless = Campaign("MEMBERLESS");
+  memberless.Company = "0004";
+  ASSERT_EQ(Load("STELA08", Line(ViewOf(resting), sizeof(SmsCampaign)) +
+                                Line(ViewOf(memberless), sizeof(SmsCampaign)))
+                .status,
+            0);
+  ASSERT_EQ(
+      Load("STELA25", Line(ViewOf(SmsCampaignCopy(memberless)), sizeof(SmsCampaignCopy))).status,
+      0);
+
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::array<char, 9> today{};
+  std::strftime(today.data(), today.size(), "%Y%m%d", &local);
+  const auto none_ran = [&](const char* company, bool known) {
+    return std::vector<std::string>{"stel: no campaign of company " + std::string(company) +
+                                    " ran on " + today.data() +
+                                    (known ? "" : ": the store knows no such company")};
+  };
+  const std::pair<const char*, std::vector<std::string>> kRuns[] = {
+      {"ENVIEMENSAJES --company 0002", none_ran("0002", false)},
+      {"ENVIEMENSAJES --company 1", none_ran("1", false)},
+      {"ENVIAMENSAJES --company 0002", none_ran("0002", false)},
+      {"VORAVORURARIRE --company ABCD", none_ran("ABCD", false)},
+      {"ENVIEMENSAJES --company 0003 --date 20260315", none_ran("0003", true)},
+      {"VORAVORURARIRE --company 0003", none_ran("0003", true)},
+      {"ENVIEMENSAJES --company 0004", {"MEMBERLESS: reviewed 0, sent 0"}},
+      {"ENVIAMENSAJES --company 0004", {}}};
+  for (const auto& [arguments, says] : kRuns) {
+    const ShellResult result = Run(std::string("run ") + arguments);
+    EXPECT_EQ(result.status, 0) << arguments;
+    EXPECT_EQ(Lines(result.err), says) << arguments;
+  }
 }
 
 TEST_F(Command, OnATerminalProgressChangesTenTimesASecondAndEachCampaignKeepsItsCounts) {
