@@ -4,11 +4,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstring>
-#include <thread>
 #include <utility>
 
+#include "platform/patience.h"
 #include "programa/common/bytes.h"
 
 namespace stel {
@@ -23,9 +22,6 @@ bool IsWorthKeeping(const ActivityLogRecord& record) {
 
 // Lines held back for one write.
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
-
-// The longest pause between two tries of the file's lock.
-constexpr auto kLongestPause = std::chrono::microseconds(10000);
 
 // Whether the file of that size is empty or ends with a line feed. Nothing, if that cannot be
 // read.
@@ -63,18 +59,6 @@ void ActivityFile::Flush() {
   held_.clear();
 }
 
-// A process that holds the lock and never lets go, stopped or on a disk that hangs, must not hold
-// this one without end, nor the store's writers that wait for it.
-bool ActivityFile::Lock(int file) const {
-  const auto deadline = std::chrono::steady_clock::now() + patience_;
-  for (auto pause = std::chrono::microseconds(100);; pause = std::min(pause * 2, kLongestPause)) {
-    if (::flock(file, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(pause);
-  }
-}
-
 bool ActivityFile::Write(std::string& why) {
   const std::string place = (folder_.path() / name_).string();
   if (!file_) {
@@ -91,11 +75,18 @@ bool ActivityFile::Write(std::string& why) {
   // starts with a line feed where the file does not end where this process left it and its last
   // byte is not one, which is why the file is open for reading too. One write for whole lines,
   // so that the lines of several processes never mix.
-  if (!Lock(file_->get())) {
+  const int file = file_->get();
+  const Attempt locked = WithPatience(patience_, [file] {
+    int result = 0;
+    while ((result = ::flock(file, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0) return Attempt::kDone;
+    return errno == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed;
+  });
+  if (locked != Attempt::kDone) {
     why = "Cannot write to the activity log " + place + ": " +
-          (errno == EWOULDBLOCK ? "another process held it for longer than " +
-                                      std::to_string(patience_.count() / 1000) + " seconds"
-                                : std::string(std::strerror(errno)));
+          (locked == Attempt::kBusy ? "another process held it for longer than " + Said(patience_)
+                                    : std::string(std::strerror(errno)));
     return false;
   }
   struct stat status {};

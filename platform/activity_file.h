@@ -45,7 +45,6 @@ class ActivityFile {
  private:
   // Whether the held lines reached the file; if not, `why` says why.
   bool Write(std::string& why);
-  bool Lock(int file) const;
 
   const Beneath& folder_;
   std::string name_;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
+#include "platform/patience.h"
 #include "programa/common/ascii.h"
 
 namespace stel {
@@ -35,13 +35,6 @@ off_t UserByte(const Text<8>& user) {
   return kFirstUserByte + static_cast<off_t>(number);
 }
 
-// As the refusal says it: "30 seconds", "1 second", "250 milliseconds".
-std::string Said(std::chrono::milliseconds patience) {
-  const bool whole = patience.count() % 1000 == 0;
-  const auto count = whole ? patience.count() / 1000 : patience.count();
-  return std::to_string(count) + (whole ? " second" : " millisecond") + (count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 WorkCopyRuns::Turn WorkCopyRuns::Enter(const Text<8>& user) const {
@@ -52,18 +45,18 @@ WorkCopyRuns::Turn WorkCopyRuns::Enter(const Text<8>& user) const {
   lock.l_whence = SEEK_SET;
   lock.l_start = UserByte(user);
   lock.l_len = 1;
-  const auto deadline = std::chrono::steady_clock::now() + patience_;
-  while (::fcntl(store.file.get(), F_OFD_SETLK, &lock) != 0) {
-    if (errno != EAGAIN && errno != EACCES) {
-      return {.refusal = "the store " + store.place.string() +
-                         " cannot be locked: " + std::strerror(errno)};
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return {.refusal = "waited " + Said(patience_) +
-                         " for another run of the work copies of user " +
-                         std::string(user.trimmed()) + " to end"};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const Attempt locked = WithPatience(patience_, [&] {
+    if (::fcntl(store.file.get(), F_OFD_SETLK, &lock) == 0) return Attempt::kDone;
+    return errno == EAGAIN || errno == EACCES ? Attempt::kBusy : Attempt::kFailed;
+  });
+  if (locked == Attempt::kFailed) {
+    return {.refusal =
+                "the store " + store.place.string() + " cannot be locked: " + std::strerror(errno)};
+  }
+  if (locked == Attempt::kBusy) {
+    return {.refusal = "waited " + Said(patience_) +
+                       " for another run of the work copies of user " +
+                       std::string(user.trimmed()) + " to end"};
   }
   return {.held = std::move(store.file), .refusal = {}};
 }

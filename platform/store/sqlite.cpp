@@ -54,10 +54,9 @@ void Database::Open() {
   if (result != SQLITE_OK) {
     // A refusal names the file that it met, so the store's name is given only with SQLite's own
     // reason.
-    throw StartError("cannot open the store: " + (refusal_.empty()
-                                                      ? (files_.root().path() / name_).string() +
-                                                            ": " + sqlite3_errmsg(handle())
-                                                      : refusal_));
+    throw StartError(
+        "cannot open the store: " +
+        (refusal_.empty() ? path().string() + ": " + sqlite3_errmsg(handle()) : refusal_));
   }
 }
 

@@ -52,6 +52,8 @@ class Database {
   // What SQLite or the files said of the last call.
   std::string last_error() const;
   int page_size() const;
+  // Of the file in the root.
+  std::filesystem::path path() const { return files_.root().path() / name_; }
   std::int64_t file_size() const;
   sqlite3* handle() const { return handle_.get(); }
 

@@ -20,8 +20,8 @@ FileId NewFileId() {
 }  // namespace
 
 Store::Store(const Beneath& root, const std::string& name, Patience patience)
-    : name_(name), patience_(patience), files_(root), database_(files_, name) {
-  PrepareStoreFile(database_, root.path() / name, patience.for_the_store);
+    : patience_(patience), files_(root), database_(files_, name) {
+  PrepareStoreFile(database_, database_.path(), patience.for_the_store);
   database_.SetPatience(patience_.for_a_record);
 }
 
@@ -31,7 +31,7 @@ Status Store::Renew() {
   files_.ForgetFilesMoved();
   try {
     database_.Reopen();
-    PrepareStoreFile(database_, files_.root().path() / name_, patience_.for_the_store);
+    PrepareStoreFile(database_, database_.path(), patience_.for_the_store);
     database_.SetPatience(patience_.for_a_record);
     open_ = true;
   } catch (const StartError&) {

@@ -85,7 +85,6 @@ class Store {
   // committed one by one, so they are refused until the caller has aborted.
   bool TransactionIsLost() const { return in_transaction_ && !database_.in_transaction(); }
 
-  std::string name_;
   Patience patience_;
   StoreVfs files_;
   Database database_;

@@ -239,6 +239,14 @@ int RequireOwnFiles(FileState& database, int failure) {
   return SQLITE_OK;
 }
 
+// The look before a write to a file of the store: the database's own, or its log's.
+int LookBeforeWriting(FileState& file, int failure) {
+  FileState* database = file.kind == FileState::Kind::kLog ? file.database : &file;
+  return file.kind != FileState::Kind::kOther && database != nullptr
+             ? RequireOwnFiles(*database, failure)
+             : SQLITE_OK;
+}
+
 // Writes all those bytes at that offset.
 int WriteAt(int file, const char* bytes, std::size_t size, sqlite3_int64 offset) {
   for (std::size_t done = 0; done < size;) {
@@ -266,8 +274,7 @@ int RequireNoHole(const FileState& log, sqlite3_int64 offset) {
 // Writes what the log holds back, in one write after one look.
 int WriteHeld(FileState& log) {
   if (log.held.empty()) return SQLITE_OK;
-  int result =
-      log.database != nullptr ? RequireOwnFiles(*log.database, SQLITE_IOERR_WRITE) : SQLITE_OK;
+  int result = LookBeforeWriting(log, SQLITE_IOERR_WRITE);
   if (result == SQLITE_OK) result = RequireNoHole(log, log.held_at);
   if (result == SQLITE_OK)
     result = WriteAt(log.descriptor.get(), log.held.data(), log.held.size(), log.held_at);
@@ -351,10 +358,8 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
   FileState& state = StateOf(file);
   const auto* bytes = static_cast<const char*>(buffer);
   if (state.kind == FileState::Kind::kLog) return WriteLog(state, bytes, amount, offset);
-  if (state.kind == FileState::Kind::kDatabase) {
-    if (const int result = RequireOwnFiles(state, SQLITE_IOERR_WRITE); result != SQLITE_OK)
-      return result;
-  }
+  if (const int result = LookBeforeWriting(state, SQLITE_IOERR_WRITE); result != SQLITE_OK)
+    return result;
   return WriteAt(state.descriptor.get(), bytes, static_cast<std::size_t>(amount), offset);
 }
 
@@ -365,11 +370,8 @@ sqlite3_int64 RoundedUp(sqlite3_int64 size, int chunk) {
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
   FileState& state = StateOf(file);
   if (const int result = WithHeldWritten(file); result != SQLITE_OK) return result;
-  FileState* database = state.kind == FileState::Kind::kLog ? state.database : &state;
-  if (state.kind != FileState::Kind::kOther && database != nullptr) {
-    if (const int result = RequireOwnFiles(*database, SQLITE_IOERR_TRUNCATE); result != SQLITE_OK)
-      return result;
-  }
+  if (const int result = LookBeforeWriting(state, SQLITE_IOERR_TRUNCATE); result != SQLITE_OK)
+    return result;
   return ::ftruncate(state.descriptor.get(), static_cast<off_t>(RoundedUp(size, state.chunk))) == 0
              ? SQLITE_OK
              : SQLITE_IOERR_TRUNCATE;
