@@ -13,8 +13,12 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "platform/store/log_appends.h"
+#include "programa/common/check.h"
 
 namespace stel {
 namespace {
@@ -131,17 +135,9 @@ struct StoreVfs::FileState {
 
   // A log's.
   FileState* database = nullptr;
-  // Where the frames that the running write transaction has written end; 0 before the first.
-  sqlite3_int64 frames_end = 0;
-  // The bytes that SQLite has written since the last write to the file, which follow one another
-  // from `held_at`. They go to the file in one write, after one look at the store's names: when
-  // a frame that ends a commit is whole, before anything else is done with the file, and when
-  // there are many.
-  std::string held;
-  sqlite3_int64 held_at = 0;
-  sqlite3_int64 commit_page_at = -1;  // Where the page of a commit frame whose header is held goes.
-  // A held write failed: this write transaction wrote less than SQLite thinks, so nothing more
-  // of it may reach the log, its commit least of all.
+  LogAppends appends;
+  // A write failed: this write transaction wrote less than SQLite thinks, so nothing more of it
+  // may reach the log, its commit least of all.
   bool broken = false;
 };
 
@@ -271,51 +267,58 @@ int RequireNoHole(const FileState& log, sqlite3_int64 offset) {
   return SQLITE_IOERR_WRITE;
 }
 
-// Writes what the log holds back, in one write after one look.
-int WriteHeld(FileState& log) {
-  if (log.held.empty()) return SQLITE_OK;
+// Writes those bytes of the log after a look, unless the transaction is broken; a failure breaks
+// it.
+int WriteToLog(FileState& log, std::string_view bytes, sqlite3_int64 offset) {
+  if (log.broken) return SQLITE_IOERR_WRITE;
   int result = LookBeforeWriting(log, SQLITE_IOERR_WRITE);
-  if (result == SQLITE_OK) result = RequireNoHole(log, log.held_at);
+  if (result == SQLITE_OK) result = RequireNoHole(log, offset);
   if (result == SQLITE_OK)
-    result = WriteAt(log.descriptor.get(), log.held.data(), log.held.size(), log.held_at);
-  log.held.clear();
-  log.commit_page_at = -1;
+    result = WriteAt(log.descriptor.get(), bytes.data(), bytes.size(), offset);
   if (result != SQLITE_OK) log.broken = true;
   return result;
 }
 
-// The write transaction has begun or ended: what it held is read by nobody, for frames past the
-// last commit are written over by the next writer.
-void StartAfresh(FileState& log) {
-  log.frames_end = 0;
-  log.held.clear();
-  log.commit_page_at = -1;
+// Writes what the log holds back, in one write after one look.
+int WriteHeld(FileState& log) {
+  if (log.appends.empty()) return SQLITE_OK;
+  const int result = WriteToLog(log, log.appends.bytes(), log.appends.offset());
+  if (result == SQLITE_OK) {
+    log.appends.Written();
+  } else {
+    log.appends.Drop();
+  }
+  return result;
+}
+
+// A write transaction begins or ends with the write lock. Nothing that it held may be lost with
+// a commit: a commit frame is written as soon as it is whole, so what is still held when the lock
+// is given up are frames of a transaction that rolled back, which nobody reads, for the next
+// writer writes over frames past the last commit.
+void BeginWriting(FileState& log) {
+  Check(log.appends.empty(), "nothing is held when the write lock is taken");
+  log.appends.Begin();
   log.broken = false;
 }
 
-// Whether those bytes of the log are the header of a frame that ends a commit: one that gives the
-// size of the database after it.
-bool IsCommitHeader(const char* bytes, int amount, sqlite3_int64 offset) {
-  return amount == kFrameHeader && offset >= kLogHeader &&
-         std::any_of(bytes + 4, bytes + 8, [](char c) { return c != 0; });
+void EndWriting(FileState& log) {
+  Check(!log.appends.holds_commit() || log.broken,
+        "a commit is in the log when the write lock is given up");
+  log.appends.Drop();
+  log.broken = false;
 }
-
-// Held back, so that a write transaction's frames reach the log in one write each time: a commit
-// of a few pages, as most are, then costs one look and one write.
-constexpr std::size_t kMostHeld = std::size_t{1} << 20;
 
 int WriteLog(FileState& log, const char* bytes, int amount, sqlite3_int64 offset) {
   if (log.broken) return SQLITE_IOERR_WRITE;
-  if (!log.held.empty() && offset != log.held_at + static_cast<sqlite3_int64>(log.held.size())) {
+  const std::string_view written(bytes, static_cast<std::size_t>(amount));
+  LogAppends::Place place = log.appends.Take(written, offset);
+  if (place != LogAppends::Place::kHeld) {
     if (const int result = WriteHeld(log); result != SQLITE_OK) return result;
   }
-  if (log.held.empty()) log.held_at = offset;
-  log.held.append(bytes, static_cast<std::size_t>(amount));
-  // A header at the start of the log starts it afresh; frames follow one another.
-  log.frames_end = offset == 0 ? kLogHeader : std::max(log.frames_end, offset + amount);
-  const bool ends_commit = offset == log.commit_page_at;
-  log.commit_page_at = IsCommitHeader(bytes, amount, offset) ? offset + amount : -1;
-  return ends_commit || log.held.size() >= kMostHeld ? WriteHeld(log) : SQLITE_OK;
+  if (place == LogAppends::Place::kRewrite) return WriteToLog(log, written, offset);
+  if (place == LogAppends::Place::kHeldAfter) place = log.appends.Take(written, offset);
+  Check(place == LogAppends::Place::kHeld, "an append is held once what was held is written");
+  return log.appends.due() ? WriteHeld(log) : SQLITE_OK;
 }
 
 // For any other use of the log, what it holds back must be in it.
@@ -688,10 +691,11 @@ int LockIndex(sqlite3_file* file, int offset, int count, int flags) {
     if (const int result = RequireOwnFiles(state, SQLITE_IOERR_SHMLOCK); result != SQLITE_OK)
       return result;
   }
-  // A write lock that is taken or given up begins or ends a write transaction.
-  const bool write_lock = offset == kWriteLock && (type == F_WRLCK || type == F_UNLCK);
+  // The write lock begins and ends a write transaction.
+  const bool write_lock = offset == kWriteLock && state.log != nullptr;
+  if (write_lock && type == F_UNLCK) EndWriting(*state.log);
   const int result = Lock(state.index->file.get(), type, kIndexLocks + offset, count);
-  if (write_lock && result == SQLITE_OK && state.log != nullptr) StartAfresh(*state.log);
+  if (write_lock && type == F_WRLCK && result == SQLITE_OK) BeginWriting(*state.log);
   return result;
 }
 
@@ -909,8 +913,8 @@ int StoreVfs::MakeRoomForFrames(sqlite3_file* database, int frames, int page_siz
   IndexHeader header{};
   if (!ReadIndexHeader(state.index->file.get(), header)) return SQLITE_IOERR_SHMSIZE;
   const sqlite3_int64 frame_size = page_size + kFrameHeader;
-  std::vector<sqlite3_int64> starts = {state.log->frames_end};
-  if (state.log->frames_end == 0) starts = {kLogHeader + header.last_frame * frame_size, 0};
+  std::vector<sqlite3_int64> starts = {state.log->appends.end()};
+  if (state.log->appends.end() == 0) starts = {kLogHeader + header.last_frame * frame_size, 0};
   for (const sqlite3_int64 start : starts) {
     const sqlite3_int64 end = std::max(start, kLogHeader) + frames * frame_size;
     const sqlite3_int64 last_frame = (end - kLogHeader) / frame_size;
