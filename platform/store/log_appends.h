@@ -15,9 +15,12 @@
 //   cache: only the page, behind its frame's header;
 // - after such a rewrite, at the commit, the header of every frame from the first rewritten one to
 //   the commit frame written again with its checksum, each after a read of that frame.
+// - after a savepoint rolled back, the frames that follow it, written again from where it began.
 // Appends are held. A write anywhere else is a rewrite of what the transaction wrote before, and
 // goes to the file at once, after what is held: held back, the last of those header writes, the
-// commit frame's, would wait for a page that never follows.
+// commit frame's, would wait for a page that never follows. A transaction that rolls back leaves
+// what it held to be dropped when it gives up the write lock: nobody reads frames past the last
+// commit, and the next writer writes over them.
 #pragma once
 
 #include <cstddef>

@@ -30,8 +30,44 @@ bool IsWrite(Operation operation) {
 RecordManager::RecordManager(const Beneath& root, const std::string& name, Patience patience)
     : store_(root, name, patience), next_ticket_(RandomTicket()) {}
 
+// Every call looks at the store's files first, and lets go of files that it found moved before it
+// returns.
+template <typename Call>
+Status RecordManager::Serve(Call call) {
+  Status status = store_.Renew();
+  if (status == Status::kOk) status = call();
+  const Status renewed = store_.LetGoOfMovedFiles();
+  return status == Status::kOk ? renewed : status;
+}
+
 Status RecordManager::Execute(const RecordRequest& request) {
-  if (const Status renewed = store_.Renew(); renewed != Status::kOk) return renewed;
+  return Serve([&] { return Dispatch(request); });
+}
+
+Status RecordManager::Exists(std::string_view path) {
+  return Serve([&] {
+    const std::optional<DrivePath> parsed = DrivePath::Parse(path);
+    return parsed ? store_.Exists(parsed->Identity()) : Status::kBadFileName;
+  });
+}
+
+Status RecordManager::Remove(std::string_view path) {
+  return Serve([&] {
+    const std::optional<DrivePath> parsed = DrivePath::Parse(path);
+    return parsed ? store_.Remove(parsed->Identity()) : Status::kBadFileName;
+  });
+}
+
+Status RecordManager::BeginReading() {
+  return Serve([&] { return store_.BeginReading(); });
+}
+
+void RecordManager::EndReading() {
+  store_.EndReading();
+  static_cast<void>(store_.LetGoOfMovedFiles());  // A failure is met again by the next call.
+}
+
+Status RecordManager::Dispatch(const RecordRequest& request) {
   switch (request.operation) {
     case Operation::kOpen:
       return Open(request);
@@ -54,18 +90,6 @@ Status RecordManager::Execute(const RecordRequest& request) {
       return IsGet(request.operation) || IsWrite(request.operation) ? ExecuteOnOpening(request)
                                                                     : Status::kInvalidOperation;
   }
-}
-
-Status RecordManager::Exists(std::string_view path) {
-  if (const Status renewed = store_.Renew(); renewed != Status::kOk) return renewed;
-  const std::optional<DrivePath> parsed = DrivePath::Parse(path);
-  return parsed ? store_.Exists(parsed->Identity()) : Status::kBadFileName;
-}
-
-Status RecordManager::Remove(std::string_view path) {
-  if (const Status renewed = store_.Renew(); renewed != Status::kOk) return renewed;
-  const std::optional<DrivePath> parsed = DrivePath::Parse(path);
-  return parsed ? store_.Remove(parsed->Identity()) : Status::kBadFileName;
 }
 
 Status RecordManager::Open(const RecordRequest& request) {

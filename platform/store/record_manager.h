@@ -34,11 +34,8 @@ class RecordManager {
   bool HoldsRecords() { return store_.HoldsRecords(); }
 
   // See Store::BeginReading.
-  Status BeginReading() {
-    const Status renewed = store_.Renew();
-    return renewed == Status::kOk ? store_.BeginReading() : renewed;
-  }
-  void EndReading() { store_.EndReading(); }
+  Status BeginReading();
+  void EndReading();
 
   // See Store::PrepareToEnd.
   Status PrepareToEnd() { return store_.PrepareToEnd(); }
@@ -47,6 +44,9 @@ class RecordManager {
   bool in_transaction() const { return store_.in_transaction(); }
 
  private:
+  template <typename Call>
+  Status Serve(Call call);
+  Status Dispatch(const RecordRequest& request);
   Status Open(const RecordRequest& request);
   Status Create(const RecordRequest& request);
   Status ExecuteOnOpening(const RecordRequest& request);

@@ -93,10 +93,19 @@ Status Database::WriteAheadOfCommit() {
     return flushed;
   // All that is left is the page that the database keeps while a transaction is open, the first:
   // the commit writes it, changed or not, as the frame that marks the commit.
-  sqlite3_file* store = nullptr;
-  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &store);
-  Check(store != nullptr && store->pMethods != nullptr, "an open database has its file");
-  return StatusFor(StoreVfs::MakeRoomForFrames(store, 1, page_size()));
+  return StatusFor(StoreVfs::MakeRoomForFrames(StoreFile(), 1, page_size()));
+}
+
+Status Database::LookAtFiles() {
+  if (damaged_) return Status::kIoError;
+  return StatusFor(StoreVfs::LookAtFiles(StoreFile()));
+}
+
+sqlite3_file* Database::StoreFile() const {
+  sqlite3_file* file = nullptr;
+  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  Check(file != nullptr && file->pMethods != nullptr, "an open database has its file");
+  return file;
 }
 
 int Database::page_size() const {
@@ -126,12 +135,9 @@ std::string Database::last_error() const {
 }
 
 std::int64_t Database::file_size() const {
-  sqlite3_file* file = nullptr;
-  sqlite3_file_control(handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+  sqlite3_file* file = StoreFile();
   sqlite3_int64 size = 0;
-  Check(file != nullptr && file->pMethods != nullptr &&
-            file->pMethods->xFileSize(file, &size) == SQLITE_OK,
-        "an open database has a size");
+  Check(file->pMethods->xFileSize(file, &size) == SQLITE_OK, "an open database has a size");
   return size;
 }
 

@@ -43,6 +43,10 @@ class Database {
   // be running.
   Status WriteAheadOfCommit();
 
+  // Whether the files that the connection has open are still the store's, as StoreVfs::LookAtFiles
+  // tells. No transaction may be open.
+  Status LookAtFiles();
+
   // How long a statement waits for another process's write before it answers 84.
   void SetPatience(std::chrono::milliseconds patience);
 
@@ -63,6 +67,7 @@ class Database {
 
   void Open();
   Status StatusFor(int result);
+  sqlite3_file* StoreFile() const;
 
   StoreVfs& files_;
   std::string name_;

@@ -26,6 +26,13 @@ Store::Store(const Beneath& root, const std::string& name, Patience patience)
 }
 
 Status Store::Renew() {
+  if (open_ && !in_transaction_ && !reading_ && !files_.files_moved()) {
+    if (const Status looked = database_.LookAtFiles(); looked != Status::kOk) return looked;
+  }
+  return LetGoOfMovedFiles();
+}
+
+Status Store::LetGoOfMovedFiles() {
   if (!files_.files_moved() || in_transaction_ || reading_)
     return open_ ? Status::kOk : Status::kIoError;
   files_.ForgetFilesMoved();

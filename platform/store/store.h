@@ -61,11 +61,18 @@ class Store {
   // To be asked before every get or write on a file.
   Status MakeReady(const std::string& path, bool for_writing);
 
-  // To be asked at the start of every call. A store whose files were found removed or replaced
-  // can write nothing more: outside a transaction it is opened afresh then, with the root's files
-  // as they are now, so that a host that stays up goes on without a restart. Answers 2 while that
-  // fails, and tries again at the next call.
+  // To be asked at the start of every call. Outside a transaction or a read it looks at the
+  // store's files, as a write would, so that a call that only reads finds them moved too: it
+  // answers 2 then, with the refusal. Files found moved by an earlier call are let go of as
+  // LetGoOfMovedFiles does.
   Status Renew();
+
+  // To be asked at the end of every call. A store whose files were found removed, replaced or cut
+  // can write nothing more: outside a transaction or a read it is opened afresh then, with the
+  // root's files as they are now, so that the old ones are closed before the call returns, nobody
+  // else is refused because of them, and a host that stays up goes on without a restart. Answers
+  // 2 while that fails; the next call tries again.
+  Status LetGoOfMovedFiles();
 
  private:
   struct Entry {

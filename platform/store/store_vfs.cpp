@@ -255,16 +255,21 @@ int WriteAt(int file, const char* bytes, std::size_t size, sqlite3_int64 offset)
   return SQLITE_OK;
 }
 
+// A log cut short in place counts as moved: the frames that the index holds are gone from it.
+int RefuseCutLog(const FileState& log, int failure) {
+  log.vfs.Refuse(RefusalOf(log.vfs.root(), {log.name}) +
+                 ": it was cut short while the store was in use");
+  log.vfs.NoteFilesMoved();
+  return failure;
+}
+
 // A log that another program cut in place ends before where this connection's frames go: a write
 // there would leave a hole of zeros where the index has frames, which a checkpoint would copy into
 // the database.
 int RequireNoHole(const FileState& log, sqlite3_int64 offset) {
   struct stat status {};
   if (::fstat(log.descriptor.get(), &status) != 0) return SQLITE_IOERR_FSTAT;
-  if (status.st_size >= offset) return SQLITE_OK;
-  log.vfs.Refuse(RefusalOf(log.vfs.root(), {log.name}) +
-                 ": it was cut short while the store was in use");
-  return SQLITE_IOERR_WRITE;
+  return status.st_size >= offset ? SQLITE_OK : RefuseCutLog(log, SQLITE_IOERR_WRITE);
 }
 
 // Writes those bytes of the log after a look, unless the transaction is broken; a failure breaks
@@ -321,7 +326,9 @@ int WriteLog(FileState& log, const char* bytes, int amount, sqlite3_int64 offset
   return log.appends.due() ? WriteHeld(log) : SQLITE_OK;
 }
 
-// For any other use of the log, what it holds back must be in it.
+// For any other use of the log, what it holds back must be in it: a read of a frame that the
+// transaction spilled, or before its checksum is written anew; a sync under synchronous = FULL;
+// the size, which recovery and a checkpoint take; a truncation.
 int WithHeldWritten(sqlite3_file* file) {
   FileState& state = StateOf(file);
   return state.kind == FileState::Kind::kLog ? WriteHeld(state) : SQLITE_OK;
@@ -353,6 +360,10 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   }
   if (got == wanted) return SQLITE_OK;
   std::memset(bytes + got, 0, wanted - got);  // SQLite relies on this.
+  // SQLite reads of its log only what its size or its index says is there: what is missing was
+  // cut away.
+  const FileState& state = StateOf(file);
+  if (state.kind == FileState::Kind::kLog) return RefuseCutLog(state, SQLITE_IOERR_SHORT_READ);
   return SQLITE_IOERR_SHORT_READ;
 }
 
@@ -930,6 +941,29 @@ int StoreVfs::MakeRoomForFrames(sqlite3_file* database, int frames, int page_siz
     }
   }
   return SQLITE_OK;
+}
+
+// The look of a call that may only read: the names, as before a write, and the log's length,
+// which must hold every frame that the index gives. A writer changes the index only once the
+// frames are in the log, and nobody else cuts it while this connection has it open, so a log that
+// ends before an index that stayed the same meanwhile was cut.
+int StoreVfs::LookAtFiles(sqlite3_file* database) {
+  if (database->pMethods != &kMethods) return SQLITE_MISUSE;
+  FileState& state = StateOf(database);
+  if (const int result = RequireOwnFiles(state, SQLITE_IOERR); result != SQLITE_OK) return result;
+  if (state.log == nullptr || !state.index) return SQLITE_OK;
+  const int index = state.index->file.get();
+  IndexHeader before{};
+  IndexHeader after{};
+  struct stat log {};
+  if (!ReadIndexHeader(index, before) || before.is_initialised == 0 || before.last_frame == 0)
+    return SQLITE_OK;
+  if (::fstat(state.log->descriptor.get(), &log) != 0) return SQLITE_IOERR_FSTAT;
+  const sqlite3_int64 frames_end =
+      kLogHeader + sqlite3_int64{before.last_frame} * before.frame_size();
+  if (log.st_size >= frames_end || !ReadIndexHeader(index, after) || !(after == before))
+    return SQLITE_OK;
+  return RefuseCutLog(*state.log, SQLITE_IOERR);
 }
 
 }  // namespace stel

@@ -61,6 +61,10 @@ class StoreVfs {
   // log keeps its length.
   static int MakeRoomForFrames(sqlite3_file* database, int frames, int page_size);
 
+  // For a database file of this VFS: whether its names still give its files, and its log holds
+  // what its index says. Where they do not, the files are noted as moved, with the refusal.
+  static int LookAtFiles(sqlite3_file* database);
+
   // The database files that are open, for their logs to find them by SQLite's name.
   struct FileState;
   void Enrol(FileState* database);

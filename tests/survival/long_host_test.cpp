@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "runner/caller.h"
@@ -59,6 +61,12 @@ struct HostThatStaysUp {
     return RunGenerator(caller, *FindGenerator("ENVIEMENSAJES"), {});
   }
 
+  // Whether a read of the clients' file went through.
+  bool Read() {
+    std::ostringstream records;
+    return Dump(caller, *FindDataFile("OCLIA01"), records);
+  }
+
   Caller caller;
 };
 
@@ -97,6 +105,41 @@ TEST(LongHost, GoesOnWithTheRootsFilesOnceItsIndexWasReplaced) {
   EXPECT_TRUE(host.Run());
   EXPECT_TRUE(site.Delivered() == PhonesOf(1, 40));
   EXPECT_TRUE(site.Recorded() == PhonesOf(1, 40));
+}
+
+// A host finds a log that was moved or cut at its next call, a read too, and lets go of it before
+// that call returns: others are not refused meanwhile, and the host's later calls commit. The log
+// is copied into the store first, so that it holds nothing that its loss would take.
+TEST(LongHost, LetsGoOfALogMovedOrCutInTheCallThatFindsIt) {
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> changes = {
+      {"replaced",
+       [](const fs::path& log) {
+         fs::copy_file(log, log.string() + ".copy");
+         fs::rename(log.string() + ".copy", log);
+       }},
+      {"cut", [](const fs::path& log) { fs::resize_file(log, 0); }},
+      {"removed", [](const fs::path& log) { fs::remove(log); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    const CommandSite site("Q", 20);
+    const fs::path root = site.root();
+    const TempFolder folder;
+    WriteFile(folder / "clients", Clients(21, 30));
+    HostThatStaysUp host(root);
+    ASSERT_TRUE(host.Run());
+    ASSERT_THAT(QuerySqlite(root / "stel.db", "PRAGMA wal_checkpoint"),
+                testing::ElementsAre(testing::StartsWith("0|")));
+    ASSERT_TRUE(host.Read());
+    change(root / "stel.db-wal");
+    EXPECT_FALSE(host.Read()) << "a read through the old log";
+    const ShellResult load = Stel(root, "load OCLIA01 " + (folder / "clients").string());
+    EXPECT_EQ(load.status, 0) << load.err;
+    EXPECT_TRUE(host.Read());
+    EXPECT_TRUE(host.Run());
+    EXPECT_TRUE(site.Delivered() == PhonesOf(1, 30));
+    EXPECT_TRUE(site.Recorded() == PhonesOf(1, 30));
+  }
 }
 
 // In a process of its own, on a file system of its own: the first run fills it, the next ones
