@@ -634,17 +634,15 @@ int OpenIndex(FileState& state) {
   return SQLITE_OK;
 }
 
-// Gives the file that length, a byte in each block, so that the blocks are there: a mapped page
-// that the disk has no room for would fault when it is first written.
+// Gives the file that length with every block of it allocated, whatever the file system's block
+// size: a mapped page that the disk has no room for would fault when it is first written.
 int Lengthen(int file, off_t length) {
   struct stat status {};
   if (::fstat(file, &status) != 0) return SQLITE_IOERR_SHMSIZE;
-  for (off_t block = status.st_size / kBlock; block < (length + kBlock - 1) / kBlock; ++block) {
-    if (::pwrite(file, "", 1, block * kBlock + kBlock - 1) != 1) {
-      return WriteFailure() == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_SHMSIZE;
-    }
-  }
-  return SQLITE_OK;
+  if (status.st_size >= length) return SQLITE_OK;
+  const int error = ::posix_fallocate(file, status.st_size, length - status.st_size);
+  if (error == 0) return SQLITE_OK;
+  return error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_SHMSIZE;
 }
 
 int MapIndex(sqlite3_file* file, int region, int region_size, int extend, void volatile** mapped) {

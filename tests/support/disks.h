@@ -52,16 +52,29 @@ inline bool CanMountDisks() {
   return child.Wait() == 0;
 }
 
-// In this process's own mount namespace, where only the superuser may: an ext4 file system in the
-// image, made with inodes of 128 bytes, which keep their times to the whole second, as older and
-// small file systems do.
-inline bool MountWholeSecondDisk(const std::filesystem::path& at,
-                                 const std::filesystem::path& image) {
+// In this process's own mount namespace, where only the superuser may: an ext4 file system of
+// 64 MiB in the image, made with those options of mkfs.ext4.
+inline bool MountExt4Disk(const std::filesystem::path& at, const std::filesystem::path& image,
+                          const std::string& options) {
   if (::geteuid() != 0 || !UnshareMounts()) return false;
-  const std::string made = "mkfs.ext4 -q -F -I 128 " + image.string() + " 64M >/dev/null 2>&1";
+  const std::string made =
+      "mkfs.ext4 -q -F " + options + ' ' + image.string() + " 64M >/dev/null 2>&1";
   const std::string mounted =
       "mount -o loop " + image.string() + ' ' + at.string() + " 2>/dev/null";
   return std::system(made.c_str()) == 0 && std::system(mounted.c_str()) == 0;
+}
+
+// With inodes of 128 bytes, which keep their times to the whole second, as older and small file
+// systems do.
+inline bool MountWholeSecondDisk(const std::filesystem::path& at,
+                                 const std::filesystem::path& image) {
+  return MountExt4Disk(at, image, "-I 128");
+}
+
+// With blocks of 1 KiB, which mkfs.ext4 gives to small file systems.
+inline bool MountSmallBlockDisk(const std::filesystem::path& at,
+                                const std::filesystem::path& image) {
+  return MountExt4Disk(at, image, "-b 1024");
 }
 
 }  // namespace stel

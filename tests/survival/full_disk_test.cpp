@@ -6,6 +6,7 @@
 
 #include "tests/support/command_site.h"
 #include "tests/support/disks.h"
+#include "tests/support/shell.h"
 
 namespace stel {
 namespace {
@@ -27,6 +28,14 @@ struct TwoRuns {
   bool everyone_recorded = false;
 };
 
+// Fills the disk of that file at that moment of the run.
+std::function<void()> FillingAt(const std::string& moment, const fs::path& filler) {
+  return [=] {
+    Preloading(FILL_DISK, "STEL_FILL_DISK", filler)();
+    ::setenv("STEL_FILL_AT", moment.c_str(), 1);
+  };
+}
+
 // In a process of its own, which it ends.
 // With `fill_at_commit`, the first run fills the disk when it asks for the SQL commit.
 [[noreturn]] void RunTwiceOnADisk(const CommandSite& site, std::uintmax_t room, bool fill_at_commit,
@@ -40,11 +49,9 @@ struct TwoRuns {
 
   TwoRuns runs;
   const fs::path filler = disk / "filler";
-  runs.first =
-      site.StartRunIn(disk / "root", fill_at_commit
-                                         ? Preloading(FILL_AT_COMMIT, "STEL_FILL_AT_COMMIT", filler)
-                                         : std::function<void()>())
-          .Wait();
+  runs.first = site.StartRunIn(disk / "root", fill_at_commit ? FillingAt("commit", filler)
+                                                             : std::function<void()>())
+                   .Wait();
   runs.grown = UsedUnder(disk) - used;
   runs.delivered_first = site.Delivered(disk / "root").size();
   runs.recorded_first = site.Recorded(disk / "root").size();
@@ -109,6 +116,48 @@ TEST(Survival, ADiskThatFillsAtTheSqlCommitStillKeepsTheRunWhole) {
   EXPECT_EQ(runs.second, 0);
   EXPECT_TRUE(runs.everyone_reached_once) << "somebody got a second message";
   EXPECT_TRUE(runs.everyone_recorded);
+}
+
+constexpr int kCannotMount = 77;
+
+// In a process of its own, on a file system of 1 KiB blocks: a run whose disk fills just as it
+// maps the store's index, then a run with room again. Writes the first run's exit status, whether
+// it said that the disk is full, the second's exit status, and whether everyone got one message.
+[[noreturn]] void FillAtTheMappingOfTheIndex(const CommandSite& site, const fs::path& results) {
+  const fs::path disk = results.parent_path() / "disk";
+  fs::create_directory(disk);
+  if (!MountSmallBlockDisk(disk, results.parent_path() / "image")) std::_Exit(kCannotMount);
+  const fs::path root = disk / "root";
+  fs::copy(site.root(), root, fs::copy_options::recursive);
+  FillingAt("map", disk / "filler")();
+  const ShellResult first = Stel(root, "run ENVIEMENSAJES --company 0001");
+  ::unsetenv("LD_PRELOAD");
+  fs::remove(disk / "filler");
+  const ShellResult second = Stel(root, "run ENVIEMENSAJES --company 0001");
+  std::ofstream(results) << first.status << ' '
+                         << (first.err.find("disk full") != std::string::npos) << ' '
+                         << second.status << ' ' << (site.Delivered(root) == site.Everyone());
+  std::_Exit(0);
+}
+
+// Every block of the index is there before it is mapped, whatever the file system's block size:
+// a write to a page without one would kill the process.
+TEST(Survival, ADiskOfSmallBlocksThatFillsAsTheIndexIsMappedIsFullNotFatal) {
+  const CommandSite site("Q", 20);
+  const TempFolder folder;
+  Child child([&]() -> int { FillAtTheMappingOfTheIndex(site, folder / "results"); });
+  const int status = child.Wait();
+  if (status == kCannotMount) GTEST_SKIP() << "Only the superuser may mount a file system here.";
+  ASSERT_EQ(status, 0);
+  int first = 0;
+  bool said_full = false;
+  int second = 0;
+  bool everyone_reached_once = false;
+  std::ifstream(folder / "results") >> first >> said_full >> second >> everyone_reached_once;
+  EXPECT_EQ(first, 1);
+  EXPECT_TRUE(said_full);
+  EXPECT_EQ(second, 0);
+  EXPECT_TRUE(everyone_reached_once);
 }
 
 }  // namespace
