@@ -76,13 +76,17 @@ bool ActivityFile::Write(std::string& why) {
   // byte is not one, which is why the file is open for reading too. One write for whole lines,
   // so that the lines of several processes never mix.
   const int file = file_->get();
-  const Attempt locked = WithPatience(patience_, [file] {
+  // Once a wait has run out, the holder is taken to be stuck: later records try the lock once
+  // each, until a write succeeds again, so that a run waits for it once and not once a record.
+  const auto patience = waited_out_ ? std::chrono::milliseconds(0) : patience_;
+  const Attempt locked = WithPatience(patience, [file] {
     int result = 0;
     while ((result = ::flock(file, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (result == 0) return Attempt::kDone;
     return errno == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed;
   });
+  if (locked == Attempt::kBusy) waited_out_ = true;
   if (locked != Attempt::kDone) {
     why = "Cannot write to the activity log " + place + ": " +
           (locked == Attempt::kBusy ? "another process held it for longer than " + Said(patience_)
@@ -101,6 +105,7 @@ bool ActivityFile::Write(std::string& why) {
   // Where this write ended, unless it failed and may have left part of a line.
   end_ = written ? status.st_size + static_cast<off_t>(held_.size()) : -1;
   ::flock(file_->get(), LOCK_UN);
+  if (written) waited_out_ = false;
   return written;
 }
 

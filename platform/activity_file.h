@@ -16,7 +16,8 @@ namespace stel {
 // The activity log: one record a line, for generator runs and for calls that change a file.
 class ActivityFile {
  public:
-  // A write waits for the other processes' writes no longer than the patience.
+  // A write waits for the other processes' writes no longer than the patience, and after a wait
+  // that ran out, not at all until a write succeeds again.
   ActivityFile(const Beneath& folder, std::string name, Console& console,
                std::chrono::milliseconds patience)
       : folder_(folder), name_(std::move(name)), console_(console), patience_(patience) {}
@@ -55,6 +56,9 @@ class ActivityFile {
   std::size_t failures_ = 0;
   std::size_t failures_before_holding_ = 0;
   bool failure_said_ = false;
+  bool waited_out_ =
+      false;  // The last wait for the lock ran out, and no write has succeeded since.
+
   bool holding_ = false;
   std::string held_;
 };

@@ -107,24 +107,28 @@ TEST(Survival, ASideFileRemovedOrReplacedMidRunLosesNothingThatWasDone) {
 }
 
 // Another process holds the lock of the activity log and never lets go, stopped or on a disk that
-// hangs: a load gives up after the patience, and says why.
-TEST(Survival, AHeldLockOfTheActivityLogIsWaitedForNoLongerThanThePatience) {
-  const TempFolder folder;
-  const fs::path root = folder / "root";
-  WriteFile(folder / "record", Code(1));
-  ASSERT_EQ(Stel(root, "load STELA47 " + (folder / "record").string()).status, 0);
+// hangs: a run of ten messages, each with its own record, waits for it once, and says why.
+TEST(Survival, AHeldLockOfTheActivityLogIsWaitedForOnceForNoLongerThanThePatience) {
+  CommandSite site("T", 10);
+  const fs::path root = site.root();
   const FileDescriptor log(::open((root / "activity.log").c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(::flock(log.get(), LOCK_EX), 0);
 
-  WriteFile(folder / "record", Code(2));
   const auto start = std::chrono::steady_clock::now();
-  const ShellResult load = Stel(root, "load STELA47 " + (folder / "record").string());
+  const ShellResult run = Stel(root, "run ENVIEMENSAJES --company 0001");
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(load.status, 1);
-  EXPECT_THAT(Lines(load.err), testing::ElementsAre(testing::HasSubstr(
-                                   "activity.log: another process held it for longer than 30")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(Lines(run.err),
+              testing::Contains(
+                  testing::HasSubstr("activity.log: another process held it for longer than 30"))
+                  .Times(1));
+  site.Collect();
+  EXPECT_TRUE(site.Delivered() == site.Everyone());
+  EXPECT_TRUE(site.Recorded() == site.Everyone());
   EXPECT_GE(waited, 30s);
   EXPECT_LT(waited, 40s);
+
+  ASSERT_EQ(::flock(log.get(), LOCK_UN), 0);
 }
 
 }  // namespace
