@@ -23,6 +23,7 @@ Store::Store(const Beneath& root, const std::string& name, Patience patience)
     : patience_(patience), files_(root), database_(files_, name) {
   PrepareStoreFile(database_, database_.path(), patience.for_the_store);
   database_.SetPatience(patience_.for_a_record);
+  files_.Keep();
 }
 
 Status Store::Renew() {

@@ -873,11 +873,28 @@ StoreVfs::StoreVfs(Beneath root, std::size_t memory_page)
   sqlite3_vfs_register(&vfs_, 0);
 }
 
-StoreVfs::~StoreVfs() { sqlite3_vfs_unregister(&vfs_); }
+StoreVfs::~StoreVfs() {
+  sqlite3_vfs_unregister(&vfs_);
+  if (kept_) return;
+  for (const Made& made : made_) {
+    struct stat status {};
+    if (::fstatat(root_.descriptor(), made.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        status.st_dev == made.device && status.st_ino == made.inode && status.st_size == 0) {
+      ::unlinkat(root_.descriptor(), made.name.c_str(), 0);
+    }
+  }
+}
 
 FileDescriptor StoreVfs::Open(const std::string& name, int flags) {
+  struct stat status {};
+  const bool there = ::fstatat(root_.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   Opened opened = root_.Open(name, flags);
-  if (!opened.ok()) Refuse(opened.Why());
+  if (!opened.ok()) {
+    Refuse(opened.Why());
+  } else if (!there && (flags & O_CREAT) != 0 && ::fstat(opened.file.get(), &status) == 0) {
+    const std::scoped_lock lock(mutex_);
+    made_.push_back({name, status.st_dev, status.st_ino});
+  }
   return std::move(opened.file);
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
@@ -52,8 +53,14 @@ class StoreVfs {
   const Beneath& root() const { return root_; }
   std::size_t memory_page() const { return memory_page_; }
 
-  // A file of the store in the root, or a closed descriptor, with the reason kept.
+  // A file of the store in the root, or a closed descriptor, with the reason kept. A file that
+  // it makes is noted, until the store is kept.
   FileDescriptor Open(const std::string& name, int flags);
+
+  // The store has opened for good. Until then, the files that it made are removed when this goes,
+  // if they are still empty and still have their names: a refused store leaves the root as it
+  // was.
+  void Keep() { kept_ = true; }
 
   // For a database file of this VFS that is in a write transaction: makes room for `frames` more
   // frames of its pages of that size, in its log where the transaction writes its next ones, and
@@ -79,6 +86,13 @@ class StoreVfs {
   std::string refusal_;
   std::atomic<bool> files_moved_ = false;
   std::vector<FileState*> databases_;
+  bool kept_ = false;
+  struct Made {
+    std::string name;
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<Made> made_;
   sqlite3_vfs vfs_{};
 };
 

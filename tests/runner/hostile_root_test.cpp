@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/child.h"
@@ -24,6 +25,15 @@ constexpr const char* kOutput = "C/karu/Externos/SMS.TXT";
 // A command that neither hangs nor waits long for anything.
 ShellResult Bounded(const fs::path& root, const std::string& arguments) {
   return Shell("timeout 30 " STEL_COMMAND " --root " + root.string() + " " + arguments);
+}
+
+// Every name in the folder and below it, in order.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(fs::relative(entry.path(), folder).string());
+  std::ranges::sort(names);
+  return names;
 }
 
 // What is planted at a name of the root. `target` is the file that a link names; it holds what
@@ -113,6 +123,7 @@ TEST_F(HostileRoot, EveryFileThatIsNotARegularOneWithOneNameIsRefused) {
           continue;
         }
         const std::string before = ReadFile(target);
+        const std::vector<std::string> names_before = NamesIn(root);
 
         const ShellResult result = Bounded(root, Arguments(command));
         EXPECT_EQ(result.status, 1);
@@ -120,6 +131,9 @@ TEST_F(HostileRoot, EveryFileThatIsNotARegularOneWithOneNameIsRefused) {
                     AllOf(HasSubstr(fs::path(name).filename().string()), HasSubstr(planted.found)));
         EXPECT_EQ(ReadFile(target), before) << "written through";
         EXPECT_FALSE(fs::exists(folder / "nothing")) << "made through";
+        if (std::string(name).starts_with("stel.db")) {
+          EXPECT_EQ(NamesIn(root), names_before) << "a refused store left the root changed";
+        }
         if (std::string(name) == kOutput) {
           fs::remove(root / name);
           EXPECT_EQ(Bounded(root, "dump STELA07").out, "") << "a message that was not delivered";
