@@ -218,9 +218,15 @@ bool Execute(const std::string& verb, const Options& options) {
     throw std::runtime_error("no store in " + options.root + "; make one with sample or load");
   Caller caller(options.root, options.user);
   const bool done = Perform(verb, options, caller, input);
+  // What the store committed is in its log until the last process to close it copies the log
+  // into stel.db: that may still fail, if another program cut the log meanwhile.
+  const std::optional<std::string> closed = caller.platform().records().Close();
+  if (closed)
+    std::cerr << "stel: the store's log could not be copied into stel.db: " << *closed << '\n';
   // The log is the system's record of who changed what: a change that it lacks is a failure too.
   // So is a file that was refused, which the library may have taken for one that is missing.
-  return done && !caller.platform().activity().failed() && !caller.platform().files().refused();
+  return done && !closed && !caller.platform().activity().failed() &&
+         !caller.platform().files().refused();
 }
 
 // The arguments that the parser did not take, in the order given.

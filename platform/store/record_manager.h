@@ -33,6 +33,12 @@ class RecordManager {
 
   bool HoldsRecords() { return store_.HoldsRecords(); }
 
+  // See Store::Close. The openings go with it.
+  std::optional<std::string> Close() {
+    openings_.clear();
+    return store_.Close();
+  }
+
   // See Store::BeginReading.
   Status BeginReading();
   void EndReading();

@@ -61,14 +61,21 @@ void Database::Open() {
 }
 
 void Database::Reopen() {
+  static_cast<void>(Close());  // What the old files could not do is no longer this store's.
+  Open();
+}
+
+std::optional<std::string> Database::Close() {
   for (Statement* statement : statements_) {
     Check(statement->handle_ == nullptr || sqlite3_stmt_busy(statement->handle_.get()) == 0,
-          "no statement runs while the store is opened afresh");
+          "no statement runs while the store is closed");
     statement->handle_.reset();
   }
+  static_cast<void>(files_.TakeRefusal());  // Said already, by the call that met it.
   // Closed at once, now that it has no statements: its files and their locks go with it.
   handle_.reset();
-  Open();
+  if (!files_.has_refusal()) return std::nullopt;
+  return files_.TakeRefusal();
 }
 
 Status Database::Execute(const std::string& sql) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ class Database {
   // Statements are prepared again when next run. None may be running. Throws StartError, and
   // leaves the connection closed then, so that every statement fails until a reopen succeeds.
   void Reopen();
+
+  // Closes the connection for good; none of its statements may be running. The last connection
+  // to the store copies the log into the database as it closes: what stopped it, if anything.
+  std::optional<std::string> Close();
 
   // Runs statements that take no values and whose rows do not matter.
   Status Execute(const std::string& sql);

@@ -49,6 +49,14 @@ Status Store::LetGoOfMovedFiles() {
   return open_ ? Status::kOk : Status::kIoError;
 }
 
+std::optional<std::string> Store::Close() {
+  if (in_transaction_) static_cast<void>(Abort());
+  EndReading();
+  tables_.clear();
+  open_ = false;
+  return database_.Close();
+}
+
 // Makes a change of several statements whole or not at all, inside a transaction or outside.
 template <typename Change>
 Status Store::Atomically(Change change) {

@@ -61,6 +61,10 @@ class Store {
   // To be asked before every get or write on a file.
   Status MakeReady(const std::string& path, bool for_writing);
 
+  // Closes the store for good; every later call answers 2. What kept the log from being copied
+  // into the database, if anything: the last process to close the store does that.
+  std::optional<std::string> Close();
+
   // To be asked at the start of every call. Outside a transaction or a read it looks at the
   // store's files, as a write would, so that a call that only reads finds them moved too: it
   // answers 2 then, with the refusal. Files found moved by an earlier call are let go of as

@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <sstream>
 #include <thread>
 
+#include "runner/commands.h"
 #include "tests/support/command_site.h"
 
 namespace stel {
@@ -104,6 +107,23 @@ TEST(Survival, ASideFileRemovedOrReplacedMidRunLosesNothingThatWasDone) {
     ASSERT_EQ(site.StartRun().Wait(), 0);
     EXPECT_TRUE(site.Delivered() == site.Everyone());
   }
+}
+
+// The last process to close the store copies the log into stel.db. What a log that was cut before
+// then held is lost, and the process says so.
+TEST(Survival, ALogCutBeforeItIsCopiedBackIsSaid) {
+  const TempFolder folder;
+  const fs::path root = folder / "root";
+  std::optional<std::string> closed;
+  {
+    Caller caller(root);
+    std::istringstream records(Code(1) + Code(2));
+    ASSERT_TRUE(Load(caller, *FindDataFile("STELA47"), records));
+    fs::resize_file(root / "stel.db-wal", 0);
+    closed = caller.platform().records().Close();
+  }
+  ASSERT_TRUE(closed.has_value()) << "said nothing";
+  EXPECT_THAT(*closed, testing::HasSubstr("stel.db-wal: it was cut short"));
 }
 
 // Another process holds the lock of the activity log and never lets go, stopped or on a disk that
