@@ -107,6 +107,24 @@ TEST(LongHost, GoesOnWithTheRootsFilesOnceItsIndexWasReplaced) {
   EXPECT_TRUE(site.Recorded() == PhonesOf(1, 40));
 }
 
+// A host whose store cannot be opened afresh, for the index is a folder now, tries again at each
+// call, and goes on once it can.
+TEST(LongHost, OpensItsStoreAfreshOnceItCanAfterItCouldNot) {
+  const CommandSite site("Q", 20);
+  const fs::path root = site.root();
+  HostThatStaysUp host(root);
+  ASSERT_TRUE(host.Run());
+  ASSERT_THAT(QuerySqlite(root / "stel.db", "PRAGMA wal_checkpoint"),
+              testing::ElementsAre(testing::StartsWith("0|")));
+  fs::remove(root / "stel.db-shm");
+  fs::create_directory(root / "stel.db-shm");
+  EXPECT_FALSE(host.Read()) << "a read through the removed index";
+  EXPECT_FALSE(host.Read()) << "a read without an index";
+  fs::remove(root / "stel.db-shm");
+  EXPECT_TRUE(host.Read());
+  EXPECT_TRUE(host.Run());
+}
+
 // A host finds a log that was moved or cut at its next call, a read too, and lets go of it before
 // that call returns: others are not refused meanwhile, and the host's later calls commit. The log
 // is copied into the store first, so that it holds nothing that its loss would take.
@@ -151,6 +169,7 @@ TEST(LongHost, LetsGoOfALogMovedOrCutInTheCallThatFindsIt) {
   if (!UnshareMounts() || !MountDisk(disk, kRoom)) std::_Exit(10);
   fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
   std::string outcome;
+  std::uintmax_t log_after_full = 0;
   {
     HostThatStaysUp host(disk / "root");
     {
@@ -167,10 +186,13 @@ TEST(LongHost, LetsGoOfALogMovedOrCutInTheCallThatFindsIt) {
     }
     outcome += host.Run() ? '0' : '1';
     fs::remove(disk / "filler");
+    log_after_full = SizeOf(disk / "root/activity.log");
     for (int run = 0; run < 3; ++run) outcome += host.Run() ? '0' : '1';
   }
+  const bool log_grew = SizeOf(disk / "root/activity.log") > log_after_full;
   std::ofstream(results) << outcome << ' ' << (site.Delivered(disk / "root") == site.Everyone())
-                         << ' ' << (site.Recorded(disk / "root") == site.Everyone());
+                         << ' ' << (site.Recorded(disk / "root") == site.Everyone()) << ' '
+                         << log_grew;
   std::_Exit(0);
 }
 
@@ -184,10 +206,13 @@ TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
   std::string outcome;
   bool everyone_reached_once = false;
   bool everyone_recorded = false;
-  std::ifstream(folder / "results") >> outcome >> everyone_reached_once >> everyone_recorded;
+  bool log_grew = false;
+  std::ifstream(folder / "results") >> outcome >> everyone_reached_once >> everyone_recorded >>
+      log_grew;
   EXPECT_EQ(outcome, "1000") << "each run after the full one commits";
   EXPECT_TRUE(everyone_reached_once);
   EXPECT_TRUE(everyone_recorded);
+  EXPECT_TRUE(log_grew) << "the activity log was not written again";
 }
 
 // The outcome of the host's run after the index was replaced, whether the loads meanwhile were
@@ -204,12 +229,14 @@ TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
     HostThatStaysUp host(root);
     if (!host.Run()) std::_Exit(11);
     // Early in a second, so that all that follows falls within it: another change of the root,
-    // a run that looks at the root after it, and then the index replaced.
+    // a run that looks at the root well after it, past any step of a part of a second, then the
+    // index replaced, and a run that looks again.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::this_thread::sleep_for(std::chrono::nanoseconds(1'000'000'000 - now.tv_nsec + 10'000'000));
     WriteFile(root / "other", "");
     fs::remove(root / "other");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (!host.Run()) std::_Exit(12);
     fs::copy_file(root / "stel.db-shm", disk / "copy");
     fs::rename(disk / "copy", root / "stel.db-shm");
