@@ -11,10 +11,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/store/store_vfs.h"
 #include "tests/support/seed.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/watching_vfs.h"
 
 namespace stel {
 namespace {
@@ -156,6 +159,53 @@ TEST(StoreLog, EveryCommitIsInTheFilesAsTheDiskHoldsThem) {
   }
   sqlite3_close(reader);
   sqlite3_close(database);
+}
+
+// SQLite syncs the log's header before the frames that follow it, whenever it starts the log
+// afresh, and under synchronous = FULL the log at every commit: when a sync returns, every byte
+// that SQLite has written to the log is in the file.
+TEST(StoreLog, EveryWriteIsInTheFileWhenASyncOfTheLogReturns) {
+  const TempFolder folder;
+  StoreVfs files{Beneath(folder.path())};
+  WatchingVfs watching(files.name(), "stel-watching");
+  std::string written;  // The log as SQLite wrote it.
+  std::vector<std::pair<sqlite3_int64, std::size_t>> since_sync;
+  int syncs = 0;
+  int missing = 0;
+  watching.log_write = [&](const char* bytes, int amount, sqlite3_int64 offset) {
+    const auto size = static_cast<std::size_t>(amount);
+    const auto at = static_cast<std::size_t>(offset);
+    if (written.size() < at + size) written.resize(at + size);
+    written.replace(at, size, bytes, size);
+    since_sync.emplace_back(offset, size);
+  };
+  watching.log_synced = [&] {
+    ++syncs;
+    const std::string file = ReadFile(folder / "store-wal");
+    for (const auto& [offset, size] : since_sync) {
+      const auto at = static_cast<std::size_t>(offset);
+      if (file.size() < at + size || file.compare(at, size, written, at, size) != 0) ++missing;
+    }
+    since_sync.clear();
+  };
+  sqlite3* database = nullptr;
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2("store", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            "stel-watching"),
+            SQLITE_OK);
+  ASSERT_EQ(Execute(database,
+                    "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                    "PRAGMA cache_size = 16; PRAGMA wal_autocheckpoint = 64; "
+                    "CREATE TABLE t (k INTEGER PRIMARY KEY, v BLOB)"),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2("store", &reader, SQLITE_OPEN_READWRITE, "stel-watching"), SQLITE_OK);
+  Writer writer(TestSeed());
+  for (int round = 0; round < 12 && !testing::Test::HasFatalFailure(); ++round)
+    writer.Transaction(database, reader, round % 2 == 0 ? 3 : 60, true);
+  sqlite3_close(reader);
+  sqlite3_close(database);
+  EXPECT_GT(syncs, 12);
+  EXPECT_EQ(missing, 0) << "writes not yet in the file when a sync returned";
 }
 
 }  // namespace
