@@ -33,7 +33,7 @@ struct TwoRuns {
                                   const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
-  if (!UnshareMounts() || !MountDisk(disk, kRoomEnough)) std::_Exit(10);
+  if (!UnshareMounts().empty() || !MountDisk(disk, kRoomEnough)) std::_Exit(10);
   fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
   const std::uintmax_t used = UsedUnder(disk);
   if (!MountDisk(disk, used + room, MS_REMOUNT)) std::_Exit(11);
@@ -72,7 +72,7 @@ TwoRuns RunTwice(const CommandSite& site, std::uintmax_t room, bool fill_at_comm
 
 // Mode "S" commits the table before the history: the store must be ready before then.
 TEST(Survival, AFullDiskUnderTheStoreOfModeSSendsNobodyAMessageTwice) {
-  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  if (const std::string why = WhyNoDisks(); !why.empty()) GTEST_SKIP() << NoDisk(why);
   const CommandSite site("S", kMembers);
   const TwoRuns whole = RunTwice(site, kRoomEnough);
   ASSERT_EQ(whole.first, 0);
@@ -101,7 +101,7 @@ TEST(Survival, AFullDiskUnderTheStoreOfModeSSendsNobodyAMessageTwice) {
 
 // The store's commit follows the SQL commit, and writes only where room was made for it before.
 TEST(Survival, ADiskThatFillsAtTheSqlCommitStillKeepsTheRunWhole) {
-  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  if (const std::string why = WhyNoDisks(); !why.empty()) GTEST_SKIP() << NoDisk(why);
   const CommandSite site("S", kMembers);
   const TwoRuns runs = RunTwice(site, kRoomEnough, true);
   EXPECT_EQ(runs.delivered_first, kMembers);
