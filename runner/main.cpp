@@ -104,16 +104,16 @@ CLI::Validator Fits() {
 // Whether the text is well-formed UTF-8: each byte above 0x7F is one of a character of two to
 // four bytes that is no longer than it needs, no surrogate and no more than U+10FFFF.
 bool IsUtf8(std::string_view text) {
-  const auto in = [](unsigned char byte, unsigned low, unsigned high) {
+  const auto in = [](unsigned byte, unsigned low, unsigned high) {
     return byte >= low && byte <= high;
   };
   for (std::size_t at = 0; at < text.size();) {
-    const auto byte = [&](std::size_t i) {
-      return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : '\0';
+    const auto byte = [&](std::size_t i) -> unsigned {
+      return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
     };
-    const unsigned char lead = byte(0);
+    const unsigned lead = byte(0);
     std::size_t length = 1;
-    unsigned low = 0x80;  // Of the second byte.
+    unsigned low = 0x80;  // Of the second byte; the others are all 0x80 to 0xBF.
     unsigned high = 0xBF;
     if (in(lead, 0xC2, 0xDF)) {
       length = 2;
