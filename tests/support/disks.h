@@ -40,19 +40,23 @@ inline std::string UnshareMounts() {
   const gid_t group = ::getgid();
   std::string why;
   if (::unshare(CLONE_NEWNS) != 0) {
-    why = Answered("a mount namespace", errno);
+    why = Answered("making a mount namespace", errno);
   } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     why = errno == EINVAL ? "/ is no mount point, as in a chroot, so its mounts cannot be private"
                           : Answered("making the mounts private", errno);
   } else {
     return "";
   }
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-    return why + "; " + Answered("a user namespace", errno);
-  std::ofstream("/proc/self/setgroups") << "deny";
-  std::ofstream("/proc/self/uid_map") << "0 " << user << " 1";
-  std::ofstream("/proc/self/gid_map") << "0 " << group << " 1";
-  return "";
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << user << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << group << " 1";
+    return "";
+  }
+  // The system refuses a process in a chroot, and one of a user where users may have none.
+  const int error = errno;
+  return why + "; " + Answered("making a user namespace", error) +
+         (error == EPERM ? " (in a chroot, or where users may have none)" : "");
 }
 
 inline bool MountDisk(const std::filesystem::path& at, std::uintmax_t bytes,
