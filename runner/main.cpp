@@ -213,7 +213,8 @@ void DefineVerbs(CLI::App& app, Options& options) {
       ->type_name("YYYYMMDD")
       ->check(Must(IsDate, "is not a date"));
   run->add_option("--phone", options.phones,
-                  "Where ENVIEMENSAJES sends a loan campaign, in digits; up to three times")
+                  "Where ENVIEMENSAJES sends a loan campaign, in up to ten digits; up to three "
+                  "times")
       ->type_name("NUMBER")
       ->allow_extra_args(false)
       ->check(IsPlain())
