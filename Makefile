@@ -8,9 +8,9 @@
 # make lint       checks formatting and runs clang-tidy
 # make format     formats the sources
 
-JOBS := $(shell nproc)
 CONFIGURE := cmake -S . -G Ninja --log-level=WARNING >/dev/null
-CTEST := ctest --output-on-failure --no-tests=error -j$(JOBS) --test-dir
+# ctest, and the reason of each test that skipped.
+CTEST := scripts/run-tests
 
 .PHONY: all demo test sanitize bench lint format clean
 .NOTPARALLEL:

@@ -152,7 +152,13 @@ FileStatus LocalFiles::OpenLines(const DrivePath& path, FileMode mode,
     return FileStatus::kDenied;
   }
   errno = opened.error;
-  if (!opened.ok()) return LastFailure();
+  if (!opened.ok()) {
+    const FileStatus failure = LastFailure();
+    const std::string why = opened.Why();
+    if (output && std::ranges::find(unopened_outputs_, why) == unopened_outputs_.end())
+      unopened_outputs_.push_back(why);
+    return failure;
+  }
 
   if (output) {
     // A second run would wipe lines of the first that its history already counts as sent; so would

@@ -48,6 +48,10 @@ class LocalFiles final : public FileHandler {
   // a missing file, so the command that called it must fail.
   bool refused() const { return refused_; }
 
+  // Each output file that the system would not open, once: its place and the system's reason.
+  // The status that the library gets and shows says neither.
+  const std::vector<std::string>& unopened_outputs() const { return unopened_outputs_; }
+
  private:
   FileStatus OpenLines(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file);
   FileStatus OpenList(const DrivePath& path, FileMode mode, std::unique_ptr<File>& file);
@@ -59,6 +63,7 @@ class LocalFiles final : public FileHandler {
   std::map<std::string, std::shared_ptr<KeyList>> lists_;
   FileHandle next_handle_ = 1;
   bool refused_ = false;
+  std::vector<std::string> unopened_outputs_;
 };
 
 }  // namespace stel

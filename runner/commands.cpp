@@ -63,6 +63,14 @@ const GeneratorCall* FindGenerator(std::string_view name) {
   return nullptr;
 }
 
+bool RunsOnTodaysDate(const GeneratorCall& generator) {
+  return generator.name == kLoanAndSavingsRun.name();
+}
+
+bool TakesPhoneNumbers(const GeneratorCall& generator) {
+  return generator.name == kDeliveryRun.name();
+}
+
 bool Load(Caller& caller, const ProgramShape& file, std::istream& input) {
   Loader loader(caller.programs());
   // A packed field may hold a line feed, so records are told apart by length alone.

@@ -21,6 +21,12 @@ const ProgramShape* FindDataFile(std::string_view name);
 // Null for a name that is no generator's.
 const GeneratorCall* FindGenerator(std::string_view name);
 
+// VORAVORURARIRE puts today's date in place of the caller's.
+bool RunsOnTodaysDate(const GeneratorCall& generator);
+
+// Only ENVIEMENSAJES delivers messages, and so sends to the caller's numbers.
+bool TakesPhoneNumbers(const GeneratorCall& generator);
+
 // For both, each record has exactly its length and a line feed after it.
 bool Load(Caller& caller, const ProgramShape& file, std::istream& input);
 bool Dump(Caller& caller, const ProgramShape& file, std::ostream& output);

@@ -101,10 +101,64 @@ CLI::Validator Fits() {
               "is longer than " + std::to_string(sizeof(Field)) + " characters");
 }
 
+// Whether the text is well-formed UTF-8: each byte above 0x7F is one of a character of two to
+// four bytes that is no longer than it needs, no surrogate and no more than U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  const auto in = [](unsigned byte, unsigned low, unsigned high) {
+    return byte >= low && byte <= high;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = [&](std::size_t i) -> unsigned {
+      return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+    };
+    const unsigned lead = byte(0);
+    std::size_t length = 1;
+    unsigned low = 0x80;  // Of the second byte; the others are all 0x80 to 0xBF.
+    unsigned high = 0xBF;
+    if (in(lead, 0xC2, 0xDF)) {
+      length = 2;
+    } else if (in(lead, 0xE0, 0xEF)) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : low;
+      high = lead == 0xED ? 0x9F : high;
+    } else if (in(lead, 0xF0, 0xF4)) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : low;
+      high = lead == 0xF4 ? 0x8F : high;
+    } else if (lead > 0x7F) {
+      return false;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+      if (!in(byte(i), i == 1 ? low : 0x80, i == 1 ? high : 0xBF)) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// The text with a space for each control character in it. Texts are Latin-1, whose controls are
+// C0 (below 0x20), DEL and C1 (0x80 to 0x9F). A text that is well-formed UTF-8 is taken for UTF-8,
+// as a terminal in a UTF-8 locale gives it: there C1 is C2 80 to C2 9F, and the other bytes from
+// 0x80 to 0x9F are parts of letters, such as the 81 of an "Á" (C3 81). Latin-1 text with a letter
+// above 0x7F is hardly ever well-formed UTF-8.
+std::string Plain(std::string_view text) {
+  const auto is_c1 = [](char c) { return static_cast<unsigned char>(c) - 0x80U < 0x20U; };
+  std::string plain = WithoutControls(text);
+  if (!IsUtf8(text)) {
+    std::ranges::replace_if(plain, is_c1, ' ');
+    return plain;
+  }
+  for (std::size_t at = plain.find('\xC2'); at != std::string::npos;
+       at = plain.find('\xC2', at + 1)) {
+    if (at + 1 < plain.size() && is_c1(plain[at + 1])) plain.replace(at, 2, " ");
+  }
+  return plain;
+}
+
 // For text that goes into a record: a control character would end a line of the activity log or
 // of an output file, or hide in one.
 CLI::Validator IsPlain() {
-  return Must([](const std::string& value) { return std::ranges::none_of(value, IsControl); },
+  return Must([](const std::string& value) { return Plain(value) == value; },
               "holds a control character");
 }
 
@@ -154,14 +208,22 @@ void DefineVerbs(CLI::App& app, Options& options) {
       ->type_name("CODE")
       ->check(Fits<decltype(CommonArea::CompanyCode)>() & IsGiven() & IsPlain());
   run->add_option("--date", options.date,
-                  "The process date; today unless given, and always for VORAVORURARIRE")
+                  "The process date; today unless given. VORAVORURARIRE takes none: it always "
+                  "runs on today's")
       ->type_name("YYYYMMDD")
       ->check(Must(IsDate, "is not a date"));
   run->add_option("--phone", options.phones,
-                  "Where ENVIEMENSAJES sends a loan campaign; up to three times")
+                  "Where ENVIEMENSAJES sends a loan campaign, in up to ten digits; up to three "
+                  "times")
       ->type_name("NUMBER")
       ->allow_extra_args(false)
-      ->check(Fits<PhoneNumber>() & IsPlain());
+      ->check(IsPlain())
+      ->check(Must(
+          [](const std::string& value) {
+            return !value.empty() && std::ranges::all_of(value, IsDigit);
+          },
+          "is not all digits"))
+      ->check(Fits<PhoneNumber>());
 
   for (CLI::App* verb : {load, dump, run}) {
     verb->add_option("--user", options.user, "Whose work copies; " + options.user + " unless given")
@@ -174,6 +236,17 @@ void DefineVerbs(CLI::App& app, Options& options) {
       ->type_name("N")
       ->check(Must(MemberCount, "is not a number from 1 to " + std::to_string(kMostSampleMembers)));
   app.footer(Footer());
+}
+
+// An option that the generator would ignore is wrong usage: the caller meant something by it.
+void RefuseWhatTheGeneratorIgnores(const CLI::App& app, const Options& options) {
+  if (!app.got_subcommand("run")) return;
+  const GeneratorCall& generator = *FindGenerator(options.program);
+  const std::string name(generator.name);
+  if (!options.date.empty() && RunsOnTodaysDate(generator))
+    throw CLI::ValidationError("--date", name + " always runs on today's date");
+  if (!options.phones.empty() && !TakesPhoneNumbers(generator))
+    throw CLI::ValidationError("--phone", name + " delivers no message");
 }
 
 bool Perform(const std::string& verb, const Options& options, Caller& caller, std::istream& input) {
@@ -213,11 +286,17 @@ bool Execute(const std::string& verb, const Options& options) {
     }
   }
   // Only a command that writes makes a root: a reader on a mistyped one would otherwise make an
-  // empty institution there, and say nothing.
-  if ((verb == "dump" || verb == "run") && !HoldsAStore(options.root))
+  // empty institution there, and say nothing. A load says so, for the same slip.
+  const bool new_store = !HoldsAStore(options.root);
+  if ((verb == "dump" || verb == "run") && new_store)
     throw std::runtime_error("no store in " + options.root + "; make one with sample or load");
   Caller caller(options.root, options.user);
+  if (verb == "load" && new_store)
+    caller.platform().console().WriteLine("stel: made a new store in " + options.root);
   const bool done = Perform(verb, options, caller, input);
+  // The library names an output file as it is called, and its status says only that it may not.
+  for (const std::string& why : caller.platform().files().unopened_outputs())
+    caller.platform().console().WriteLine("stel: cannot open the output file " + why);
   // What the store committed is in its log until the last process to close it copies the log
   // into stel.db: that may still fail, if another program cut the log meanwhile.
   const std::optional<std::string> closed = caller.platform().records().Close();
@@ -245,7 +324,7 @@ std::optional<std::string> Unknown(const CLI::App& app, int argc, char** argv) {
 }
 
 ExitStatus WrongUsage(std::string_view complaint) {
-  std::cerr << "stel: " << WithoutControls(complaint) << " (see stel --help)\n";
+  std::cerr << "stel: " << Plain(complaint) << " (see stel --help)\n";
   return kWrongUsage;
 }
 
@@ -256,6 +335,7 @@ ExitStatus Main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     if (options.phones.size() > 3) throw CLI::ValidationError("--phone", "at most three numbers");
+    RefuseWhatTheGeneratorIgnores(app, options);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kDone;

@@ -256,6 +256,62 @@ TEST_F(Command, AnswersBadInputWithOneLine) {
               AllOf(HasSubstr("--phone"), HasSubstr("Exit status")));
 }
 
+// What a command made that was not asked for by name, what it cannot do that the library does not
+// say in full, and options that cannot mean what was typed: one line each.
+TEST_F(Command, SaysWhatItMadeAndRefusesWhatItCannotTake) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(Run("sample").status, 0);
+  // The output folder may not be written, even by the superuser, without its power over
+  // permissions.
+  const fs::path output_folder = root / "C/karu/Externos";
+  fs::permissions(output_folder, fs::perms::owner_write | fs::perms::group_write,
+                  fs::perm_options::remove);
+  const std::string as_owner =
+      ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+  const std::string input = (folder / "input").string();
+  WriteFile(input, Line("0001"));
+  const fs::path mistyped = folder / "roto/root";
+  const auto usage = [](const std::string& complaint) {
+    return std::vector<std::string>{"stel: " + complaint + " (see stel --help)"};
+  };
+  struct Case {
+    fs::path root;
+    std::string arguments;
+    int status;
+    std::vector<std::string> says;
+  };
+  // A text that is well-formed UTF-8 is read as UTF-8, any other as Latin-1.
+  const Case kCases[] = {
+      {mistyped, "load STELA05 " + input, 0, {"stel: made a new store in " + mistyped.string()}},
+      {root, "run ENVIEMENSAJES --company 0001 --phone 555O100", 2,
+       usage("--phone: \"555O100\" is not all digits")},
+      {root,
+       "dump STELA27 --user 'AB\x85"
+       "CD'",
+       2, usage("--user: \"AB CD\" holds a control character")},
+      {root, "run ENVIEMENSAJES --company '0\xC2\x9F'", 2,
+       usage("--company: \"0 \" holds a control character")},
+      {root, "dump STELA27 --user '\xC3\x81LVAREZ'", 0, {}},
+      {root, "dump STELA27 --user '\xC1LVAREZ'", 0, {}},
+      {root, "run VORAVORURARIRE --company 0001 --date 20260315", 2,
+       usage("--date: VORAVORURARIRE always runs on today's date")},
+      {root, "run ENVIAMENSAJES --company 0001 --phone 5550100", 2,
+       usage("--phone: ENVIAMENSAJES delivers no message")},
+      {root,
+       "run ENVIEMENSAJES --company 0001",
+       1,
+       {R"(Cannot open the output file "C:\karu\Externos\SMS.TXT": file status 37 (not allowed))",
+        "stel: cannot open the output file " + (output_folder / "SMS.TXT").string() +
+            ": Permission denied"}}};
+  for (const Case& test : kCases) {
+    const ShellResult result =
+        Shell(as_owner + STEL_COMMAND " --root " + test.root.string() + " " + test.arguments);
+    EXPECT_EQ(result.status, test.status) << test.arguments;
+    EXPECT_EQ(Lines(result.err), test.says) << test.arguments;
+  }
+  EXPECT_EQ(Stel(mistyped, "dump STELA05").out, Line("0001"));
+}
+
 // Another user, who may read the root and not write it.
 TEST_F(Command, SaysWhichFileOfTheStoreCannotBeOpenedAndWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "Only the superuser can run the command as another user.";

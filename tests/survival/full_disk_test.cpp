@@ -42,7 +42,7 @@ std::function<void()> FillingAt(const std::string& moment, const fs::path& fille
                                   const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
-  if (!UnshareMounts() || !MountDisk(disk, kRoomEnough)) std::_Exit(10);
+  if (!UnshareMounts().empty() || !MountDisk(disk, kRoomEnough)) std::_Exit(10);
   fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
   const std::uintmax_t used = UsedUnder(disk);
   if (!MountDisk(disk, used + room, MS_REMOUNT)) std::_Exit(11);
@@ -79,7 +79,7 @@ TwoRuns RunTwice(const CommandSite& site, std::uintmax_t room, bool fill_at_comm
 
 // Mode "S" commits the table before the history: the store must be ready before then.
 TEST(Survival, AFullDiskUnderTheStoreOfModeSSendsNobodyAMessageTwice) {
-  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  if (const std::string why = WhyNoDisks(); !why.empty()) GTEST_SKIP() << NoDisk(why);
   const CommandSite site("S", kMembers);
   const TwoRuns whole = RunTwice(site, kRoomEnough);
   ASSERT_EQ(whole.first, 0);
@@ -108,7 +108,7 @@ TEST(Survival, AFullDiskUnderTheStoreOfModeSSendsNobodyAMessageTwice) {
 
 // The store's commit follows the SQL commit, and writes only where room was made for it before.
 TEST(Survival, ADiskThatFillsAtTheSqlCommitStillKeepsTheRunWhole) {
-  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  if (const std::string why = WhyNoDisks(); !why.empty()) GTEST_SKIP() << NoDisk(why);
   const CommandSite site("S", kMembers);
   const TwoRuns runs = RunTwice(site, kRoomEnough, true);
   EXPECT_EQ(runs.delivered_first, kMembers);
@@ -126,7 +126,11 @@ constexpr int kCannotMount = 77;
 [[noreturn]] void FillAtTheMappingOfTheIndex(const CommandSite& site, const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
-  if (!MountSmallBlockDisk(disk, results.parent_path() / "image")) std::_Exit(kCannotMount);
+  if (const std::string why = MountSmallBlockDisk(disk, results.parent_path() / "image");
+      !why.empty()) {
+    std::ofstream(results.parent_path() / "why") << why;
+    std::_Exit(kCannotMount);
+  }
   const fs::path root = disk / "root";
   fs::copy(site.root(), root, fs::copy_options::recursive);
   FillingAt("map", disk / "filler")();
@@ -147,7 +151,7 @@ TEST(Survival, ADiskOfSmallBlocksThatFillsAsTheIndexIsMappedIsFullNotFatal) {
   const TempFolder folder;
   Child child([&]() -> int { FillAtTheMappingOfTheIndex(site, folder / "results"); });
   const int status = child.Wait();
-  if (status == kCannotMount) GTEST_SKIP() << "Only the superuser may mount a file system here.";
+  if (status == kCannotMount) GTEST_SKIP() << NoDisk(ReadFile(folder / "why"));
   ASSERT_EQ(status, 0);
   int first = 0;
   bool said_full = false;

@@ -166,7 +166,7 @@ TEST(LongHost, LetsGoOfALogMovedOrCutInTheCallThatFindsIt) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
   constexpr std::uintmax_t kRoom = std::uintmax_t{64} << 20;
-  if (!UnshareMounts() || !MountDisk(disk, kRoom)) std::_Exit(10);
+  if (!UnshareMounts().empty() || !MountDisk(disk, kRoom)) std::_Exit(10);
   fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
   std::string outcome;
   std::uintmax_t log_after_full = 0;
@@ -197,7 +197,7 @@ TEST(LongHost, LetsGoOfALogMovedOrCutInTheCallThatFindsIt) {
 }
 
 TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
-  if (!CanMountDisks()) GTEST_SKIP() << "This machine gives no mount namespace of one's own.";
+  if (const std::string why = WhyNoDisks(); !why.empty()) GTEST_SKIP() << NoDisk(why);
   const CommandSite site("S", 300);
   site.EmptyTable();
   const TempFolder folder;
@@ -220,7 +220,11 @@ TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
 [[noreturn]] void ReplaceWithinTheSecond(const CommandSite& site, const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
-  if (!MountWholeSecondDisk(disk, results.parent_path() / "image")) std::_Exit(kCannotMount);
+  if (const std::string why = MountWholeSecondDisk(disk, results.parent_path() / "image");
+      !why.empty()) {
+    std::ofstream(results.parent_path() / "why") << why;
+    std::_Exit(kCannotMount);
+  }
   fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
   const fs::path root = disk / "root";
   WriteFile(disk / "clients", Clients(21, 30));
@@ -256,7 +260,7 @@ TEST(LongHost, FindsItsIndexReplacedWithinTheSecondOfAnotherChange) {
   const TempFolder folder;
   Child child([&]() -> int { ReplaceWithinTheSecond(site, folder / "results"); });
   const int status = child.Wait();
-  if (status == kCannotMount) GTEST_SKIP() << "Only the superuser may mount a file system here.";
+  if (status == kCannotMount) GTEST_SKIP() << NoDisk(ReadFile(folder / "why"));
   ASSERT_EQ(status, 0);
   bool refused = false;
   bool kept = false;
