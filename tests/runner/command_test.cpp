@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 #include "tests/support/institution.h"
@@ -389,29 +390,41 @@ TEST_F(Command, ARunThatRanNoCampaignSaysSoInALine) {
       Load("STELA25", Line(ViewOf(SmsCampaignCopy(memberless)), sizeof(SmsCampaignCopy))).status,
       0);
 
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  std::array<char, 9> today{};
-  std::strftime(today.data(), today.size(), "%Y%m%d", &local);
-  const auto none_ran = [&](const char* company, bool known) {
-    return std::vector<std::string>{"stel: no campaign of company " + std::string(company) +
-                                    " ran on " + today.data() +
-                                    (known ? "" : ": the store knows no such company")};
+  // The day on which the run ran: the one before it or the one after it, should it cross midnight.
+  const auto today = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::array<char, 9> day{};
+    std::strftime(day.data(), day.size(), "%Y%m%d", &local);
+    return std::string(day.data());
   };
-  const std::pair<const char*, std::vector<std::string>> kRuns[] = {
+  using Says = std::function<std::vector<std::string>(const std::string& day)>;
+  const auto none_ran = [](const char* company, bool known) -> Says {
+    return [=](const std::string& day) {
+      return std::vector<std::string>{"stel: no campaign of company " + std::string(company) +
+                                      " ran on " + day +
+                                      (known ? "" : ": the store knows no such company")};
+    };
+  };
+  const auto lines = [](std::vector<std::string> said) -> Says {
+    return [=](const std::string&) { return said; };
+  };
+  const std::pair<const char*, Says> kRuns[] = {
       {"ENVIEMENSAJES --company 0002", none_ran("0002", false)},
       {"ENVIEMENSAJES --company 1", none_ran("1", false)},
       {"ENVIAMENSAJES --company 0002", none_ran("0002", false)},
       {"VORAVORURARIRE --company ABCD", none_ran("ABCD", false)},
       {"ENVIEMENSAJES --company 0003 --date 20260315", none_ran("0003", true)},
       {"VORAVORURARIRE --company 0003", none_ran("0003", true)},
-      {"ENVIEMENSAJES --company 0004", {"MEMBERLESS: reviewed 0, sent 0"}},
-      {"ENVIAMENSAJES --company 0004", {}}};
+      {"ENVIEMENSAJES --company 0004", lines({"MEMBERLESS: reviewed 0, sent 0"})},
+      {"ENVIAMENSAJES --company 0004", lines({})}};
   for (const auto& [arguments, says] : kRuns) {
+    const std::string before = today();
     const ShellResult result = Run(std::string("run ") + arguments);
+    const std::string after = today();
     EXPECT_EQ(result.status, 0) << arguments;
-    EXPECT_EQ(Lines(result.err), says) << arguments;
+    EXPECT_THAT(Lines(result.err), testing::AnyOf(says(before), says(after))) << arguments;
   }
 }
 
