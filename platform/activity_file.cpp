@@ -20,7 +20,7 @@ bool IsWorthKeeping(const ActivityLogRecord& record) {
          std::ranges::find(kGenerators, record.ProgramId) != std::end(kGenerators);
 }
 
-// Lines held back for one write.
+// Lines that wait for one write.
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
 // Whether the file of that size is empty or ends with a line feed. Nothing, if that cannot be
@@ -36,8 +36,8 @@ std::optional<bool> EndsWithWholeLine(int file, off_t size) {
 
 void ActivityFile::Receive(const ActivityLogRecord& record) {
   if (!IsWorthKeeping(record)) return;
-  held_.append(ViewOf(record)).push_back('\n');
-  if (!holding_ || held_.size() >= kBlock) Flush();
+  waiting_.append(ViewOf(record)).push_back('\n');
+  if (!holding_ || waiting_.size() >= kBlock) Flush();
 }
 
 void ActivityFile::Hold(bool holding) {
@@ -48,7 +48,7 @@ void ActivityFile::Hold(bool holding) {
 }
 
 void ActivityFile::Flush() {
-  if (held_.empty()) return;
+  if (waiting_.empty()) return;
   std::string why;
   if (Write(why)) {
     failure_said_ = false;
@@ -56,7 +56,7 @@ void ActivityFile::Flush() {
     ++failures_;
     if (!std::exchange(failure_said_, true)) console_.WriteLine(why);
   }
-  held_.clear();
+  waiting_.clear();
 }
 
 bool ActivityFile::Write(std::string& why) {
@@ -98,12 +98,12 @@ bool ActivityFile::Write(std::string& why) {
   if (written && status.st_size != end_) {
     const std::optional<bool> ends_whole = EndsWithWholeLine(file_->get(), status.st_size);
     written = ends_whole.has_value();
-    if (ends_whole == false) held_.insert(held_.begin(), '\n');
+    if (ends_whole == false) waiting_.insert(waiting_.begin(), '\n');
   }
-  written = written && file_->WriteAll(held_);
+  written = written && file_->WriteAll(waiting_);
   if (!written) why = "Cannot write to the activity log " + place + ": " + std::strerror(errno);
   // Where this write ended, unless it failed and may have left part of a line.
-  end_ = written ? status.st_size + static_cast<off_t>(held_.size()) : -1;
+  end_ = written ? status.st_size + static_cast<off_t>(waiting_.size()) : -1;
   ::flock(file_->get(), LOCK_UN);
   if (written) waited_out_ = false;
   return written;

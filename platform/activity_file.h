@@ -44,7 +44,7 @@ class ActivityFile {
   bool failed_in_transaction() const { return failures_ != failures_before_holding_; }
 
  private:
-  // Whether the held lines reached the file; if not, `why` says why.
+  // Whether the waiting lines reached the file; if not, `why` says why.
   bool Write(std::string& why);
 
   const Beneath& folder_;
@@ -60,7 +60,7 @@ class ActivityFile {
       false;  // The last wait for the lock ran out, and no write has succeeded since.
 
   bool holding_ = false;
-  std::string held_;
+  std::string waiting_;  // Lines not yet written.
 };
 
 }  // namespace stel

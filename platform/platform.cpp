@@ -46,7 +46,7 @@ Program Platform::InTurnOfItsUser(std::string_view name, Program program) {
     if (arguments.empty() || arguments[0].size() < sizeof(CommonArea)) return call(host, arguments);
     const WorkCopyRuns::Turn turn =
         work_copy_runs_.Enter(RecordAt<CommonArea>(arguments[0]).UserId);
-    if (!turn.held.is_open()) {
+    if (!turn.lock.is_open()) {
       console_.WriteError(name + ": " + turn.refusal + "; nothing was done");
       return -1;
     }

@@ -58,7 +58,7 @@ WorkCopyRuns::Turn WorkCopyRuns::Enter(const Text<8>& user) const {
                        " for another run of the work copies of user " +
                        std::string(user.trimmed()) + " to end"};
   }
-  return {.held = std::move(store.file), .refusal = {}};
+  return {.lock = std::move(store.file), .refusal = {}};
 }
 
 }  // namespace stel

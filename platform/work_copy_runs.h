@@ -13,16 +13,16 @@ namespace stel {
 
 class WorkCopyRuns {
  public:
-  // The lock of each user is a byte of the store file, far past what SQLite locks or writes, and
-  // a byte of its own for each name in capitals, as the user's work copies are found: users whose
-  // names differ in capitals go on side by side.
+  // The lock of each user is a byte of the store file, far past what SQLite locks or writes. The
+  // byte is that of the name in capitals, as the user's work copies are found by it: names that
+  // differ only in case share one turn, and any other two names go on side by side.
   WorkCopyRuns(const Beneath& root, std::string store, std::chrono::milliseconds patience)
       : root_(root), store_(std::move(store)), patience_(patience) {}
 
-  // The user's turn, held for as long as `held` lives: once the user's other run has ended, if
-  // that happens within the patience. Otherwise `held` is closed and `refusal` says why.
+  // The user's turn, taken for as long as `lock` lives: once the user's other run has ended, if
+  // that happens within the patience. Otherwise `lock` is closed and `refusal` says why.
   struct Turn {
-    FileDescriptor held{-1};
+    FileDescriptor lock{-1};
     std::string refusal;
   };
   Turn Enter(const Text<8>& user) const;

@@ -65,7 +65,7 @@ int Lock(int file, short type, off_t start, off_t length) {
 }
 
 // The type of a lock that another holds against a write lock, or F_UNLCK; -1 if it cannot be told.
-int HeldAgainstWriting(int file, off_t start) {
+int OtherLockAgainstWriting(int file, off_t start) {
   struct flock lock = Range(F_WRLCK, start, 1);
   return ::fcntl(file, F_OFD_GETLK, &lock) == 0 ? lock.l_type : -1;
 }
@@ -129,9 +129,9 @@ struct StoreVfs::FileState {
   FileState* log = nullptr;
   std::unique_ptr<SharedIndex> index;
   // The root's change time when its names were last found to be this database's files, and
-  // whether a change since then is sure to have moved it.
+  // whether that time is trusted: whether any change since then is sure to have moved it.
   struct timespec root_changed {};
-  bool root_change_shows = false;
+  bool root_change_trusted = false;
 
   // A log's.
   FileState* database = nullptr;
@@ -214,7 +214,7 @@ int RequireOwnFiles(FileState& database, int failure) {
   struct stat root {};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   const bool root_known = ::fstat(database.vfs.root().descriptor(), &root) == 0;
-  if (root_known && database.root_change_shows && Same(root.st_ctim, database.root_changed))
+  if (root_known && database.root_change_trusted && Same(root.st_ctim, database.root_changed))
     return SQLITE_OK;
 
   std::vector<std::string> moved;
@@ -231,7 +231,7 @@ int RequireOwnFiles(FileState& database, int failure) {
     return failure;
   }
   database.root_changed = root.st_ctim;
-  database.root_change_shows = root_known && !Before(now, StepAfter(root.st_ctim));
+  database.root_change_trusted = root_known && !Before(now, StepAfter(root.st_ctim));
   return SQLITE_OK;
 }
 
@@ -243,16 +243,29 @@ int LookBeforeWriting(FileState& file, int failure) {
              : SQLITE_OK;
 }
 
+// Moves that many bytes at that offset with `move`, a pread or a pwrite of (done, left, at), again
+// where the system moved fewer or was interrupted. Gives how many it moved: fewer only at the end
+// of the file, or after a failure, which leaves errno set.
+template <typename Move>
+std::size_t MoveAll(Move move, std::size_t size, sqlite3_int64 offset) {
+  std::size_t done = 0;
+  errno = 0;
+  while (done < size) {
+    const ssize_t moved =
+        move(done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) break;
+    done += static_cast<std::size_t>(moved);
+  }
+  return done;
+}
+
 // Writes all those bytes at that offset.
 int WriteAt(int file, const char* bytes, std::size_t size, sqlite3_int64 offset) {
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t written = ::pwrite(file, bytes + done, size - done,
-                                     static_cast<off_t>(offset + static_cast<sqlite3_int64>(done)));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return WriteFailure();
-    done += static_cast<std::size_t>(written);
-  }
-  return SQLITE_OK;
+  const auto write = [&](std::size_t done, std::size_t left, off_t at) {
+    return ::pwrite(file, bytes + done, left, at);
+  };
+  return MoveAll(write, size, offset) == size ? SQLITE_OK : WriteFailure();
 }
 
 // A log cut short in place counts as moved: the frames that the index holds are gone from it.
@@ -349,15 +362,12 @@ int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
   if (const int result = WithHeldWritten(file); result != SQLITE_OK) return result;
   auto* bytes = static_cast<char*>(buffer);
   const auto wanted = static_cast<std::size_t>(amount);
-  std::size_t got = 0;
-  while (got < wanted) {
-    const ssize_t read = ::pread(DescriptorOf(file), bytes + got, wanted - got,
-                                 static_cast<off_t>(offset + static_cast<sqlite3_int64>(got)));
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) return SQLITE_IOERR_READ;
-    if (read == 0) break;
-    got += static_cast<std::size_t>(read);
-  }
+  const int descriptor = DescriptorOf(file);
+  const auto read = [&](std::size_t done, std::size_t left, off_t at) {
+    return ::pread(descriptor, bytes + done, left, at);
+  };
+  const std::size_t got = MoveAll(read, wanted, offset);
+  if (got < wanted && errno != 0) return SQLITE_IOERR_READ;
   if (got == wanted) return SQLITE_OK;
   std::memset(bytes + got, 0, wanted - got);  // SQLite relies on this.
   // SQLite reads of its log only what its size or its index says is there: what is missing was
@@ -429,12 +439,10 @@ int Reserve(int file, off_t start, off_t end) {
   struct stat status {};
   if (::fstat(file, &status) != 0) return SQLITE_IOERR_FSTAT;
   const std::vector<char> zeros(static_cast<std::size_t>(kBlock), 0);
-  for (off_t at = std::max(start, status.st_size); at < end;) {
-    const ssize_t written =
-        ::pwrite(file, zeros.data(), static_cast<std::size_t>(std::min(end - at, kBlock)), at);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return WriteFailure();
-    at += written;
+  for (off_t at = std::max(start, status.st_size); at < end; at += kBlock) {
+    const auto size = static_cast<std::size_t>(std::min(end - at, kBlock));
+    if (const int result = WriteAt(file, zeros.data(), size, at); result != SQLITE_OK)
+      return result;
   }
   return SQLITE_OK;
 }
@@ -523,9 +531,9 @@ int CheckReservedLock(sqlite3_file* file, int* reserved) {
     *reserved = 1;
     return SQLITE_OK;
   }
-  const int held = HeldAgainstWriting(state.descriptor.get(), kReservedByte);
-  if (held < 0) return SQLITE_IOERR_CHECKRESERVEDLOCK;
-  *reserved = held != F_UNLCK ? 1 : 0;
+  const int other = OtherLockAgainstWriting(state.descriptor.get(), kReservedByte);
+  if (other < 0) return SQLITE_IOERR_CHECKRESERVEDLOCK;
+  *reserved = other != F_UNLCK ? 1 : 0;
   return SQLITE_OK;
 }
 
@@ -599,7 +607,7 @@ int RequireLogOfIndex(const FileState& database, int index) {
     if (!ReadIndexHeader(index, before)) return SQLITE_BUSY;
     if (LogHoldsIndex(database.log->descriptor.get(), before)) return SQLITE_OK;
     if (ReadIndexHeader(index, after) && after == before) {
-      database.vfs.Refuse("Refused " + (database.vfs.root().path() / database.log->name).string() +
+      database.vfs.Refuse(RefusalOf(database.vfs.root(), {database.log->name}) +
                           ": it is not the log that the store's other users write");
       return SQLITE_IOERR_SHMOPEN;
     }
@@ -617,17 +625,17 @@ int OpenIndex(FileState& state) {
   if (!index->file.is_open()) return SQLITE_CANTOPEN;
   const int descriptor = index->file.get();
   index->identity = IdentityOf(descriptor);
-  const int held = HeldAgainstWriting(descriptor, kIndexInUse);
-  if (held < 0) return SQLITE_IOERR_LOCK;
-  if (held == F_WRLCK) return SQLITE_BUSY;
-  if (held == F_UNLCK) {
+  const int other = OtherLockAgainstWriting(descriptor, kIndexInUse);
+  if (other < 0) return SQLITE_IOERR_LOCK;
+  if (other == F_WRLCK) return SQLITE_BUSY;
+  if (other == F_UNLCK) {
     if (const int result = Lock(descriptor, F_WRLCK, kIndexInUse, 1); result != SQLITE_OK)
       return result;
     if (::ftruncate(descriptor, 3) != 0) return SQLITE_IOERR_SHMOPEN;
   }
   if (const int result = Lock(descriptor, F_RDLCK, kIndexInUse, 1); result != SQLITE_OK)
     return result;
-  if (held == F_RDLCK) {
+  if (other == F_RDLCK) {
     if (const int result = RequireLogOfIndex(state, descriptor); result != SQLITE_OK) return result;
   }
   state.index = std::move(index);

@@ -51,9 +51,9 @@ TEST(WorkCopyRuns, UsersWhoseNamesDifferInCapitalsGoOnSideBySide) {
     SCOPED_TRACE(testing::PrintToString(first.view()) + " and " +
                  testing::PrintToString(second.view()));
     const WorkCopyRuns::Turn held = runs.Enter(first);
-    ASSERT_TRUE(held.held.is_open()) << held.refusal;
+    ASSERT_TRUE(held.lock.is_open()) << held.refusal;
     const WorkCopyRuns::Turn turn = runs.Enter(second);
-    EXPECT_EQ(turn.held.is_open(), side_by_side) << turn.refusal;
+    EXPECT_EQ(turn.lock.is_open(), side_by_side) << turn.refusal;
   }
 }
 
@@ -64,7 +64,7 @@ TEST(WorkCopyRuns, TheCommandRunsAUserWhileAnotherOneIsInTurn) {
   ASSERT_EQ(Stel(root, "sample --members 10").status, 0);
   const Beneath beneath(root);
   const WorkCopyRuns::Turn held = WorkCopyRuns(beneath, RootFolder::kStore, 0ms).Enter("ALVAREZ");
-  ASSERT_TRUE(held.held.is_open()) << held.refusal;
+  ASSERT_TRUE(held.lock.is_open()) << held.refusal;
   for (const std::string generator : {"ENVIAMENSAJES", "VORAVORURARIRE"}) {
     const ShellResult result = Stel(root, "run " + generator + " --company 0001 --user \xC1LVAREZ");
     EXPECT_EQ(result.status, 0) << generator << ": " << result.err;
@@ -78,7 +78,7 @@ class FirstRun {
   FirstRun(const Root& root, const std::function<int()>& then)
       : process_([&] {
           const WorkCopyRuns::Turn turn = root.Runs(0ms).Enter("ALVAREZ");
-          if (!turn.held.is_open()) return 1;
+          if (!turn.lock.is_open()) return 1;
           holding_.Send();
           return then();
         }) {
@@ -103,7 +103,7 @@ TEST(WorkCopyRuns, ASecondRunWaitsForTheFirstToEnd) {
       return 0;
     });
     const WorkCopyRuns::Turn turn = root.Runs(10s).Enter("ALVAREZ");
-    EXPECT_TRUE(turn.held.is_open()) << turn.refusal;
+    EXPECT_TRUE(turn.lock.is_open()) << turn.refusal;
     EXPECT_EQ(first.Wait(), killed ? -1 : 0);
   }
 }
@@ -119,7 +119,7 @@ TEST(WorkCopyRuns, ASecondRunSaysWhatItWaitedForWhenItGivesUp) {
   const auto start = std::chrono::steady_clock::now();
   const WorkCopyRuns::Turn turn = root.Runs(200ms).Enter("alvarez");
   EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
-  EXPECT_FALSE(turn.held.is_open());
+  EXPECT_FALSE(turn.lock.is_open());
   EXPECT_EQ(turn.refusal,
             "waited 200 milliseconds for another run of the work copies of user alvarez to end");
   end.Send();
