@@ -407,7 +407,7 @@ TEST_F(Command, ARunThatRanNoCampaignSaysSoInALine) {
                                       (known ? "" : ": the store knows no such company")};
     };
   };
-  const auto lines = [](std::vector<std::string> said) -> Says {
+  const auto lines = [](const std::vector<std::string>& said) -> Says {
     return [=](const std::string&) { return said; };
   };
   const std::pair<const char*, Says> kRuns[] = {
