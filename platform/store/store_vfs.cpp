@@ -577,6 +577,21 @@ bool ReadIndexHeader(int index, IndexHeader& header) {
   return false;
 }
 
+// The same from the connection's mapping of the index, where it has one: no call of the system.
+bool ReadIndexHeader(const SharedIndex& index, IndexHeader& header) {
+  if (index.regions.empty()) return ReadIndexHeader(index.file.get(), header);
+  std::array<IndexHeader, 2> copies{};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(copies.data(), index.regions[0], sizeof copies);
+    if (copies[0] == copies[1]) {
+      header = copies[0];
+      return true;
+    }
+  }
+  return false;
+}
+
 std::uint32_t BigEndian(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
          std::uint32_t{bytes[2]} << 8 | bytes[3];
@@ -975,7 +990,7 @@ int StoreVfs::LookAtFiles(sqlite3_file* database) {
   FileState& state = StateOf(database);
   if (const int result = RequireOwnFiles(state, SQLITE_IOERR); result != SQLITE_OK) return result;
   if (state.log == nullptr || !state.index) return SQLITE_OK;
-  const int index = state.index->file.get();
+  const SharedIndex& index = *state.index;
   IndexHeader before{};
   IndexHeader after{};
   struct stat log {};
