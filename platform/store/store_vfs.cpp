@@ -914,7 +914,8 @@ FileDescriptor StoreVfs::Open(const std::string& name, int flags) {
   Opened opened = root_.Open(name, flags);
   if (!opened.ok()) {
     Refuse(opened.Why());
-  } else if (!there && (flags & O_CREAT) != 0 && ::fstat(opened.file.get(), &status) == 0) {
+  } else if (!kept_ && !there && (flags & O_CREAT) != 0 &&
+             ::fstat(opened.file.get(), &status) == 0) {
     const std::scoped_lock lock(mutex_);
     made_.push_back({name, status.st_dev, status.st_ino});
   }

@@ -86,7 +86,7 @@ class StoreVfs {
   std::string refusal_;
   std::atomic<bool> files_moved_ = false;
   std::vector<FileState*> databases_;
-  bool kept_ = false;
+  std::atomic<bool> kept_ = false;
   struct Made {
     std::string name;
     dev_t device;
