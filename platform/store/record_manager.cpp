@@ -30,18 +30,22 @@ bool IsWrite(Operation operation) {
 RecordManager::RecordManager(const Beneath& root, const std::string& name, Patience patience)
     : store_(root, name, patience), next_ticket_(RandomTicket()) {}
 
-// Every call looks at the store's files first, and lets go of files that it found moved before it
-// returns.
+// Every call that reads or writes the store looks at its files first, and every call lets go of
+// files that were found moved before it returns.
 template <typename Call>
-Status RecordManager::Serve(Call call) {
-  Status status = store_.Renew();
+Status RecordManager::Serve(Call call, bool touches_store) {
+  Status status = touches_store ? store_.Renew() : Status::kOk;
   if (status == Status::kOk) status = call();
   const Status renewed = store_.LetGoOfMovedFiles();
   return status == Status::kOk ? renewed : status;
 }
 
 Status RecordManager::Execute(const RecordRequest& request) {
-  return Serve([&] { return Dispatch(request); });
+  // An unlock or a close concerns only the caller's opening: every access program ends its calls
+  // with an unlock, which need not look again.
+  const bool touches_store =
+      request.operation != Operation::kUnlock && request.operation != Operation::kClose;
+  return Serve([&] { return Dispatch(request); }, touches_store);
 }
 
 Status RecordManager::Exists(std::string_view path) {

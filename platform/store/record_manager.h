@@ -51,7 +51,7 @@ class RecordManager {
 
  private:
   template <typename Call>
-  Status Serve(Call call);
+  Status Serve(Call call, bool touches_store = true);
   Status Dispatch(const RecordRequest& request);
   Status Open(const RecordRequest& request);
   Status Create(const RecordRequest& request);
