@@ -27,8 +27,11 @@ Store::Store(const Beneath& root, const std::string& name, Patience patience)
 }
 
 Status Store::Renew() {
-  if (open_ && !in_transaction_ && !reading_ && !files_.files_moved()) {
+  const auto now = std::chrono::steady_clock::now();
+  if (open_ && !in_transaction_ && !reading_ && !files_.files_moved() &&
+      now - looked_ >= kLookAgainAfter) {
     if (const Status looked = database_.LookAtFiles(); looked != Status::kOk) return looked;
+    looked_ = now;
   }
   return LetGoOfMovedFiles();
 }

@@ -69,6 +69,11 @@ class Store {
   // store's files, as a write would, so that a call that only reads finds them moved too: it
   // answers 2 then, with the refusal. Files found moved by an earlier call are let go of as
   // LetGoOfMovedFiles does.
+  //
+  // A host's calls come in bursts, a run's thousands of them back to back, and a look costs two
+  // calls of the system: so a call looks only when the last look is a millisecond old. A file
+  // moved is then found within a millisecond, by a read too, and before any write, which looks
+  // in any case; and the first call after the host has been idle always looks.
   Status Renew();
 
   // To be asked at the end of every call. A store whose files were found removed, replaced or cut
@@ -106,7 +111,9 @@ class Store {
 
   bool in_transaction_ = false;
   bool reading_ = false;
-  bool open_ = true;                      // False while a renewal has failed.
+  bool open_ = true;  // False while a renewal has failed.
+  static constexpr std::chrono::milliseconds kLookAgainAfter{1};
+  std::chrono::steady_clock::time_point looked_{};  // The last look at the start of a call.
   std::map<std::string, Entry> created_;  // In the running transaction, or the last aborted one.
 };
 

@@ -50,6 +50,10 @@ TEST(LongHost, KeepsTheLogAndItsIndexAsSmallAsOneRunNeeds) {
   EXPECT_LE(SizeOf(site.root / "stel.db-shm"), index_at_ten + kSlack);
 }
 
+// Longer than a host's calls take to follow one another in a burst, within which a call that
+// only reads need not look at the store's files again.
+constexpr std::chrono::milliseconds kIdle{5};
+
 // Runs of the delivery generator on one platform that stays started.
 struct HostThatStaysUp {
   explicit HostThatStaysUp(const fs::path& root) : caller(root) {}
@@ -118,6 +122,7 @@ TEST(LongHost, OpensItsStoreAfreshOnceItCanAfterItCouldNot) {
               testing::ElementsAre(testing::StartsWith("0|")));
   fs::remove(root / "stel.db-shm");
   fs::create_directory(root / "stel.db-shm");
+  std::this_thread::sleep_for(kIdle);
   EXPECT_FALSE(host.Read()) << "a read through the removed index";
   EXPECT_FALSE(host.Read()) << "a read without an index";
   fs::remove(root / "stel.db-shm");
@@ -150,6 +155,7 @@ TEST(LongHost, LetsGoOfALogMovedOrCutInTheCallThatFindsIt) {
                 testing::ElementsAre(testing::StartsWith("0|")));
     ASSERT_TRUE(host.Read());
     change(root / "stel.db-wal");
+    std::this_thread::sleep_for(kIdle);
     EXPECT_FALSE(host.Read()) << "a read through the old log";
     const ShellResult load = Stel(root, "load OCLIA01 " + (folder / "clients").string());
     EXPECT_EQ(load.status, 0) << load.err;
