@@ -340,8 +340,9 @@ int WriteLog(FileState& log, const char* bytes, int amount, sqlite3_int64 offset
 }
 
 // For any other use of the log, what it holds back must be in it: a read of a frame that the
-// transaction spilled, or before its checksum is written anew; a sync under synchronous = FULL;
-// the size, which recovery and a checkpoint take; a truncation.
+// transaction spilled, or before its checksum is written anew; a sync, of the header of a log
+// started afresh, which must reach the disk before its frames, or of a commit under synchronous =
+// FULL; the size, which recovery and a checkpoint take; a truncation.
 int WithHeldWritten(sqlite3_file* file) {
   FileState& state = StateOf(file);
   return state.kind == FileState::Kind::kLog ? WriteHeld(state) : SQLITE_OK;
