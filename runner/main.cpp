@@ -300,8 +300,10 @@ bool Execute(const std::string& verb, const Options& options) {
   // What the store committed is in its log until the last process to close it copies the log
   // into stel.db: that may still fail, if another program cut the log meanwhile.
   const std::optional<std::string> closed = caller.platform().records().Close();
-  if (closed)
-    std::cerr << "stel: the store's log could not be copied into stel.db: " << *closed << '\n';
+  if (closed) {
+    caller.platform().console().WriteLine(
+        "stel: the store's log could not be copied into stel.db: " + *closed);
+  }
   // The log is the system's record of who changed what: a change that it lacks is a failure too.
   // So is a file that was refused, which the library may have taken for one that is missing.
   return done && !closed && !caller.platform().activity().failed() &&

@@ -565,11 +565,12 @@ struct IndexHeader {
 };
 static_assert(sizeof(IndexHeader) == 48);
 
-// The header as a writer left it whole: its two copies agree.
-bool ReadIndexHeader(int index, IndexHeader& header) {
+// The header as a writer left it whole: its two copies agree. `read` gives both copies.
+template <typename Read>
+bool ReadWholeIndexHeader(Read read, IndexHeader& header) {
   std::array<IndexHeader, 2> copies{};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (!ReadAll(index, copies.data(), sizeof copies, 0)) return false;
+    if (!read(copies)) return false;
     if (copies[0] == copies[1]) {
       header = copies[0];
       return true;
@@ -578,19 +579,24 @@ bool ReadIndexHeader(int index, IndexHeader& header) {
   return false;
 }
 
+bool ReadIndexHeader(int index, IndexHeader& header) {
+  return ReadWholeIndexHeader(
+      [index](std::array<IndexHeader, 2>& copies) {
+        return ReadAll(index, copies.data(), sizeof copies, 0);
+      },
+      header);
+}
+
 // The same from the connection's mapping of the index, where it has one: no call of the system.
 bool ReadIndexHeader(const SharedIndex& index, IndexHeader& header) {
   if (index.regions.empty()) return ReadIndexHeader(index.file.get(), header);
-  std::array<IndexHeader, 2> copies{};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::atomic_thread_fence(std::memory_order_acquire);
-    std::memcpy(copies.data(), index.regions[0], sizeof copies);
-    if (copies[0] == copies[1]) {
-      header = copies[0];
-      return true;
-    }
-  }
-  return false;
+  return ReadWholeIndexHeader(
+      [&index](std::array<IndexHeader, 2>& copies) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        std::memcpy(copies.data(), index.regions[0], sizeof copies);
+        return true;
+      },
+      header);
 }
 
 std::uint32_t BigEndian(const std::uint8_t* bytes) {
@@ -910,13 +916,15 @@ StoreVfs::~StoreVfs() {
 }
 
 FileDescriptor StoreVfs::Open(const std::string& name, int flags) {
+  // Only a store not yet kept notes what it makes.
+  const bool noting = !kept_ && (flags & O_CREAT) != 0;
   struct stat status {};
-  const bool there = ::fstatat(root_.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool there =
+      noting && ::fstatat(root_.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   Opened opened = root_.Open(name, flags);
   if (!opened.ok()) {
     Refuse(opened.Why());
-  } else if (!kept_ && !there && (flags & O_CREAT) != 0 &&
-             ::fstat(opened.file.get(), &status) == 0) {
+  } else if (noting && !there && ::fstat(opened.file.get(), &status) == 0) {
     const std::scoped_lock lock(mutex_);
     made_.push_back({name, status.st_dev, status.st_ino});
   }
