@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,18 @@ inline std::string MountExt4Disk(const std::filesystem::path& at,
   std::string why = ReadFile(said);
   why.resize(std::min(why.find('\n'), why.size()));
   return why.empty() ? "mkfs.ext4 or mount -o loop failed" : why;
+}
+
+// What a child that could not mount its disk exits with, having left why in the file `why` of
+// its results' folder, for the test to skip with NoDisk.
+inline constexpr int kCannotMount = 77;
+
+// In a child: goes on once the disk is mounted, which `why` of a Mount function says; or ends
+// the child with kCannotMount.
+inline void RequireDisk(const std::string& why, const std::filesystem::path& folder) {
+  if (why.empty()) return;
+  std::ofstream(folder / "why") << why;
+  std::_Exit(kCannotMount);
 }
 
 // With inodes of 128 bytes, which keep their times to the whole second, as older and small file

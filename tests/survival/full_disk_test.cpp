@@ -118,19 +118,13 @@ TEST(Survival, ADiskThatFillsAtTheSqlCommitStillKeepsTheRunWhole) {
   EXPECT_TRUE(runs.everyone_recorded);
 }
 
-constexpr int kCannotMount = 77;
-
 // In a process of its own, on a file system of 1 KiB blocks: a run whose disk fills just as it
 // maps the store's index, then a run with room again. Writes the first run's exit status, whether
 // it said that the disk is full, the second's exit status, and whether everyone got one message.
 [[noreturn]] void FillAtTheMappingOfTheIndex(const CommandSite& site, const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
-  if (const std::string why = MountSmallBlockDisk(disk, results.parent_path() / "image");
-      !why.empty()) {
-    std::ofstream(results.parent_path() / "why") << why;
-    std::_Exit(kCannotMount);
-  }
+  RequireDisk(MountSmallBlockDisk(disk, results.parent_path() / "image"), results.parent_path());
   const fs::path root = disk / "root";
   fs::copy(site.root(), root, fs::copy_options::recursive);
   FillingAt("map", disk / "filler")();

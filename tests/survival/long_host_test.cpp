@@ -18,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCannotMount = 77;
-
 std::uintmax_t SizeOf(const std::filesystem::path& file) {
   std::error_code missing;
   const std::uintmax_t size = std::filesystem::file_size(file, missing);
@@ -226,11 +224,7 @@ TEST(LongHost, CommitsAgainOnceTheDiskHasRoomAfterItFilledDuringARun) {
 [[noreturn]] void ReplaceWithinTheSecond(const CommandSite& site, const fs::path& results) {
   const fs::path disk = results.parent_path() / "disk";
   fs::create_directory(disk);
-  if (const std::string why = MountWholeSecondDisk(disk, results.parent_path() / "image");
-      !why.empty()) {
-    std::ofstream(results.parent_path() / "why") << why;
-    std::_Exit(kCannotMount);
-  }
+  RequireDisk(MountWholeSecondDisk(disk, results.parent_path() / "image"), results.parent_path());
   fs::copy(site.root(), disk / "root", fs::copy_options::recursive);
   const fs::path root = disk / "root";
   WriteFile(disk / "clients", Clients(21, 30));
